@@ -1,0 +1,46 @@
+#include "scriptedmessenger.h"
+
+QStringList ScriptedMessenger::texts() const
+{
+    QStringList out;
+    for (const auto &m : messages)
+        out << m.text;
+    return out;
+}
+
+int ScriptedMessenger::show(const Message &m)
+{
+    messages << m;
+    if (!m.question)
+        return TAK;
+    if (answers.isEmpty()) {
+        ++unexpectedQuestions;
+        return NIE;
+    }
+    return answers.takeFirst();
+}
+
+bool ScriptedMessenger::prompt(const QString &text, const QString &title, QString &answer)
+{
+    Message m;
+    m.text = text;
+    m.title = title;
+    messages << m;
+    if (promptAnswers.isEmpty() || promptAnswers.first() == QLatin1String("<cancel>")) {
+        if (!promptAnswers.isEmpty())
+            promptAnswers.removeFirst();
+        return false;
+    }
+    answer = promptAnswers.takeFirst();
+    return true;
+}
+
+QString ScriptedMessenger::chooseFile(const QString &title, const QString &, const QString &,
+                                      const QString &)
+{
+    Message m;
+    m.text = QStringLiteral("<chooseFile>");
+    m.title = title;
+    messages << m;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}

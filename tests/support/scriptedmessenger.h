@@ -1,0 +1,29 @@
+#pragma once
+// A Messenger for tests: answers questions from a script in order and records every message.
+#include "ui/messages.h"
+
+#include <QList>
+#include <QStringList>
+
+class ScriptedMessenger : public Messenger {
+public:
+    QList<Message> messages;      // everything shown, in order
+    QList<int> answers;           // TAK / NIE for the coming questions, in order
+    QStringList promptAnswers;    // answers for prompt(); an entry "<cancel>" cancels
+    QStringList fileAnswers;      // answers for chooseFile(); empty string cancels
+    int beeps = 0;
+    int unexpectedQuestions = 0;  // questions asked with no scripted answer (answered NIE)
+
+    void answer(std::initializer_list<int> a) { answers.append(QList<int>(a)); }
+    QStringList texts() const;
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear() { messages.clear(); answers.clear(); beeps = 0; unexpectedQuestions = 0; }
+
+    void beep() override { ++beeps; }
+    bool prompt(const QString &text, const QString &title, QString &answer) override;
+    QString chooseFile(const QString &title, const QString &filter, const QString &folder,
+                       const QString &fileName) override;
+
+protected:
+    int show(const Message &m) override;
+};
