@@ -1,7 +1,31 @@
+#include "app/appstate.h"
+#include "app/merolin.h"
+#include "ui/dialogmessenger.h"
+#include "ui/numbers.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("merolin"));
+    setupProgramLocale();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
+    parser.addHelpOption();
+    QCommandLineOption folder(QStringLiteral("database-folder"),
+                              QStringLiteral("Folder bazy danych dla tego uruchomienia."), QStringLiteral("DIR"));
+    parser.addOption(folder);
+    parser.process(app);
+
+    DialogMessenger messenger;
+    AppState state(&messenger);
+    Merolin window(state);
+    if (!window.load(parser.value(folder)))
+        return 0;
+    window.show();
+    window.activationStep();
+    return app.exec();
 }

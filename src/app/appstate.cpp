@@ -1,0 +1,87 @@
+#include "app/appstate.h"
+
+AppState::AppState(Messenger *messenger, QObject *parent)
+    : QObject(parent), m_msg(messenger), m_db(std::make_unique<Database>())
+{
+}
+
+AppState::~AppState() = default;
+
+bool AppState::reloadSettings(QString *error)
+{
+    auto r = m_db->selectOne(QStringLiteral("SELECT * FROM [Glowica] ORDER BY rowid LIMIT 1"), {}, error);
+    if (!r)
+        return false;
+    settings = *r;
+    return true;
+}
+
+bool AppState::writeSettings(const Record &values, QString *error)
+{
+    // The settings record is the table's first row.
+    auto row = m_db->selectOne(QStringLiteral("SELECT min(rowid) AS r FROM [Glowica]"), {}, error);
+    if (!row)
+        return false;
+    if (row->isNull(QStringLiteral("r"))) {
+        if (error)
+            *error = QStringLiteral("Brak rekordu ustawień w bazie danych.");
+        return false;
+    }
+    const bool ok = m_db->update(QStringLiteral("Glowica"), values, QStringLiteral("rowid"),
+                                 row->value(QStringLiteral("r")), error);
+    reloadSettings();
+    return ok;
+}
+
+std::vector<std::pair<double, double>> AppState::deviationTable()
+{
+    std::vector<std::pair<double, double>> out;
+    for (const Record &r : m_db->select(QStringLiteral("SELECT [Wymiar], [Odchylka] FROM [Odchylki] ORDER BY [Wymiar]")))
+        out.emplace_back(r.num(QStringLiteral("Wymiar")), r.num(QStringLiteral("Odchylka")));
+    return out;
+}
+
+void AppState::resetPointArrays(int N)
+{
+    const size_t n = static_cast<size_t>(qMax(0, N) + 1);
+    UpErrors.assign(n, kNull);
+    DownErrors.assign(n, kNull);
+    DevicePointDeviations.assign(n, 0.0);
+    PointDeviations.assign(n, kNull);
+}
+
+EvalParams AppState::evalParams() const
+{
+    EvalParams p;
+    p.N = LastPointIndex;
+    if (currentGauge) {
+        p.Skok = currentGauge->num(QStringLiteral("Skok"));
+        p.Zakres = currentGauge->num(QStringLiteral("Zakres"));
+        p.byRevolutions = currentGauge->integer(QStringLiteral("CzyO")) == 1;
+        p.SnaO = currentGauge->num(QStringLiteral("SnaO"));
+    }
+    p.halve = settings.flag(QStringLiteral("CzyPrzez2"));
+    return p;
+}
+
+void AppState::applySettingsGlobals()
+{
+    const Record &s = settings;
+    CompanyName = s.text(QStringLiteral("Firma"));
+    DataSource = static_cast<int>(s.integer(QStringLiteral("Input"), 2));
+    ApplyDeviceDeviations = s.flag(QStringLiteral("CzyOdch"));
+    PrintFontName = s.text(QStringLiteral("Fonty"));
+    PortNumber = static_cast<int>(s.integer(QStringLiteral("NumerCom"), 2));
+    ReadSignal = s.text(QStringLiteral("Sygnal")).toLatin1();
+    if (s.flag(QStringLiteral("CzyCR")))
+        ReadSignal += '\r';
+    if (s.flag(QStringLiteral("CzyLF")))
+        ReadSignal += '\n';
+    auto part = [&](const char *f, const char *fallback) {
+        return s.isNull(QLatin1String(f)) ? QString::fromLatin1(fallback) : s.value(QLatin1String(f)).toString();
+    };
+    PortSettings = QStringList{part("Predkosc", "9600"), part("Parzystosc", "E"), part("BitDanych", "8"),
+                               part("BitStopu", "1")}
+                       .join(QLatin1Char(','));
+    RtsState = s.flag(QStringLiteral("StanRTS"));
+}

@@ -1,0 +1,306 @@
+#include "app/merolin.h"
+
+#include "app/appstate.h"
+#include "app/gaugecommands.h"
+#include "app/registerview.h"
+#include "app/startup.h"
+#include "checks/lifecycle.h"
+#include "checks/resultsview.h"
+#include "ui/titledframe.h"
+#include "ui/twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+}
+
+Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("Merolin"));
+    setWindowTitle(QStringLiteral("Sprawdzanie czujników zegarowych"));
+    endProgram = [] { QCoreApplication::exit(0); };
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    central->setFixedSize(tw(15150), tw(9570));
+    setCentralWidget(central);
+    buildFrames();
+    buildMenu();
+
+    m_register = new RegisterView(m_state, *this);
+    m_results = new ResultsView(m_state, *this);
+    m_lifecycle = new CheckLifecycle(m_state, *this);
+    m_gauges = new GaugeCommands(m_state, *this);
+    m_register->setParent(this);
+    m_results->setParent(this);
+    m_lifecycle->setParent(this);
+    m_gauges->setParent(this);
+
+    connect(&m_state, &AppState::menusChanged, this, &Merolin::updateDataSourceMenu);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint) & ~Qt::WindowMaximizeButtonHint);
+}
+
+Merolin::~Merolin() = default;
+
+void Merolin::buildFrames()
+{
+    QWidget *c = centralWidget();
+    frameCzujniki = new TitledFrame(QStringLiteral("Czujniki"), 30, 30, 2685, 705, false, c);
+    frameSprawdzenia = new TitledFrame(QStringLiteral("Sprawdzenia"), 2760, 30, 2685, 705, false, c);
+    frameWydruki = new TitledFrame(QStringLiteral("Wydruki"), 5490, 30, 3135, 705, false, c);
+    frameRejestr = new TitledFrame(QStringLiteral("Rejestr czujników"), 30, 780, 8595, 4095, true, c);
+    frameKolejne = new TitledFrame(QStringLiteral("Kolejne sprawdzenia"), 8670, 780, 3045, 4095, true, c);
+    frameWyniki = new TitledFrame(QStringLiteral("Wyniki sprawdzenia"), 11760, 780, 3345, 4095, true, c);
+    frameBledy = new TitledFrame(QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"), 30, 4920, 6225, 4605,
+                                 true, c);
+    frameWykres = new TitledFrame(QStringLiteral("Wykres błędów wskazań "), 6300, 4920, 8805, 4605, true, c);
+    frameCzujniki->setObjectName(QStringLiteral("frameCzujniki"));
+    frameSprawdzenia->setObjectName(QStringLiteral("frameSprawdzenia"));
+    frameWydruki->setObjectName(QStringLiteral("frameWydruki"));
+    frameRejestr->setObjectName(QStringLiteral("frameRejestr"));
+    frameKolejne->setObjectName(QStringLiteral("frameKolejne"));
+    frameWyniki->setObjectName(QStringLiteral("frameWyniki"));
+    frameBledy->setObjectName(QStringLiteral("frameBledy"));
+    frameWykres->setObjectName(QStringLiteral("frameWykres"));
+
+    auto button = [](TitledFrame *f, const QString &text, double left, double width) {
+        auto *b = new QPushButton(text);
+        f->place(b, left, 255, width, 375);
+        return b;
+    };
+    btnCzujnikNowy = button(frameCzujniki, QStringLiteral("Nowy"), 75, 825);
+    btnCzujnikPopraw = button(frameCzujniki, QStringLiteral("Popraw"), 930, 825);
+    btnCzujnikUsun = button(frameCzujniki, QStringLiteral("Usuń"), 1785, 825);
+    btnSprNowe = button(frameSprawdzenia, QStringLiteral("Nowe"), 75, 825);
+    btnSprPopraw = button(frameSprawdzenia, QStringLiteral("Popraw"), 930, 825);
+    btnSprUsun = button(frameSprawdzenia, QStringLiteral("Usuń"), 1785, 825);
+    btnRaport = button(frameWydruki, QStringLiteral("Raport z badań"), 75, 1470);
+    btnSwiadectwo = button(frameWydruki, QStringLiteral("Świadectwo"), 1590, 1470);
+}
+
+void Merolin::command(const std::function<void()> &f)
+{
+    f();
+    activationStep();
+}
+
+void Merolin::buildMenu()
+{
+    QMenuBar *mb = menuBar();
+    auto act = [this](QMenu *m, const QString &text, const std::function<void()> &f, bool activates = true) {
+        QAction *a = m->addAction(text);
+        if (activates)
+            connect(a, &QAction::triggered, this, [this, f] { command(f); });
+        else
+            connect(a, &QAction::triggered, this, [f] { f(); });
+        return a;
+    };
+
+    QMenu *czujniki = mb->addMenu(QStringLiteral("&Czujniki"));
+    actCzujnikNowy = act(czujniki, QStringLiteral("&Nowy"), [this] { m_gauges->nowy(); });
+    actCzujnikPopraw = act(czujniki, QStringLiteral("&Popraw"), [this] { m_gauges->popraw(); });
+    actCzujnikUsun = act(czujniki, QStringLiteral("&Usuń"), [this] { m_gauges->usun(); });
+    czujniki->addSeparator();
+    actZmienWymagania = act(czujniki, QStringLiteral("&Zmień wymagania"), [this] { m_gauges->zmienWymagania(); });
+    czujniki->addSeparator();
+    actKoniec = act(czujniki, QStringLiteral("&Koniec"), [this] { endProgram(); }, false);
+    actKoniec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu *spr = mb->addMenu(QStringLiteral("&Sprawdzenia"));
+    actSprNowe = act(spr, QStringLiteral("&Nowe"), [this] { m_lifecycle->nowe(); });
+    actSprPopraw = act(spr, QStringLiteral("&Popraw"), [this] { m_lifecycle->popraw(); });
+    actSprUsun = act(spr, QStringLiteral("&Usuń"), [this] { m_lifecycle->usun(); });
+    spr->addSeparator();
+    actDrugaSeria = act(spr, QStringLiteral("&Druga seria pomiarów"), [this] { m_lifecycle->drugaSeria(); });
+    spr->addSeparator();
+    actPrzelicz = act(spr, QStringLiteral("Przelicz dane"), [this] { m_results->przeliczDane(); }, false);
+    spr->addSeparator();
+    QMenu *druk = spr->addMenu(QStringLiteral("&Drukuj"));
+    actRaport = act(druk, QStringLiteral("&1. Raport z badań"), [] {});
+    actSwiadectwo = act(druk, QStringLiteral("&2. Świadectwo"), [] {});
+    actWykresDoSchowka = act(druk, QStringLiteral("&3. Wykres do schowka"), [this] { m_results->copyChart(); });
+    actDaneDoSchowka = act(druk, QStringLiteral("&4. Dane do schowka"), [this] { m_results->copyData(); });
+
+    QMenu *ust = mb->addMenu(QStringLiteral("&Ustawienia"));
+    QMenu *zrodlo = ust->addMenu(QStringLiteral("&Źródło danych pomiarowych"));
+    actElektronika = act(zrodlo, QStringLiteral("&Elektronika RS 232 C"), [this] {
+        m_state.DataSource = 1;
+        updateDataSourceMenu();
+    }, false);
+    actKlawiatura = act(zrodlo, QStringLiteral("&Klawiatura"), [this] {
+        m_state.DataSource = 2;
+        updateDataSourceMenu();
+    }, false);
+    actElektronika->setCheckable(true);
+    actKlawiatura->setCheckable(true);
+    actElektronika->setChecked(true);
+    actKonfiguracja = act(ust, QStringLiteral("&Konfiguracja urządzenia pomiarowego"),
+                          [this] { openDeviceConfiguration(); });
+    actWymagania = act(ust, QStringLiteral("&Wymagania dla czujników"), [this] { openRequirementSets(); });
+    actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [] {});
+    actBazaDanych = act(ust, QStringLiteral("Baza danych"), [this] { bazaDanych(); }, false);
+
+    actInformacje = mb->addAction(QStringLiteral("&Informacje"));
+    connect(actInformacje, &QAction::triggered, this, [this] { command([this] { showAbout(); }); });
+
+    connect(btnCzujnikNowy, &QPushButton::clicked, actCzujnikNowy, &QAction::trigger);
+    connect(btnCzujnikPopraw, &QPushButton::clicked, actCzujnikPopraw, &QAction::trigger);
+    connect(btnCzujnikUsun, &QPushButton::clicked, actCzujnikUsun, &QAction::trigger);
+    connect(btnSprNowe, &QPushButton::clicked, actSprNowe, &QAction::trigger);
+    connect(btnSprPopraw, &QPushButton::clicked, actSprPopraw, &QAction::trigger);
+    connect(btnSprUsun, &QPushButton::clicked, actSprUsun, &QAction::trigger);
+    connect(btnRaport, &QPushButton::clicked, actRaport, &QAction::trigger);
+    connect(btnSwiadectwo, &QPushButton::clicked, actSwiadectwo, &QAction::trigger);
+}
+
+void Merolin::updateDataSourceMenu()
+{
+    const bool device = m_state.DataSource == 1;
+    actElektronika->setChecked(device);
+    actKlawiatura->setChecked(!device);
+    actElektronika->setEnabled(m_state.DeviceMenuEnabled);
+}
+
+bool Merolin::load(const QString &folderOverride)
+{
+    if (!folderOverride.isEmpty()) {
+        m_state.DatabaseFolder = QDir(folderOverride).absolutePath();
+    } else {
+        const QString stored = startup::storedDatabaseFolder();
+        m_state.DatabaseFolder = stored.isEmpty() ? startup::defaultDatabaseFolder() : stored;
+    }
+    return openUntilUsable();
+}
+
+// Runs start-up until a database is open; the user is told what is wrong and chooses another
+// folder, or the program ends.
+bool Merolin::openUntilUsable()
+{
+    while (!startup::RunFirst(m_state)) {
+        if (pickDatabaseFolder(true) != Pick::Chosen)
+            return false;
+    }
+    return true;
+}
+
+Merolin::Pick Merolin::pickDatabaseFolder(bool recovering)
+{
+    const QString rezygnacja =
+        QStringLiteral("Rezygnacja z utworzenia pliku bazy danych równoznacz jest z zakończeniem programu.") + QLatin1Char('\r')
+        + QStringLiteral("(program nie może pracować bez aktywnej bazy danych).") + QLatin1Char('\r')
+        + QStringLiteral("Kończe działanie program !");
+    const QString chosen = m_state.msg().chooseFile(QStringLiteral("Wskaż położenie bazy danych"),
+                                                    QStringLiteral("Baza danych programu Merolin (Merolin.MDB Merolin.mdb)"),
+                                                    m_state.DatabaseFolder, QStringLiteral("Merolin.MDB"));
+    if (chosen.isEmpty()) {
+        if (!recovering)
+            return Pick::Cancelled;
+        m_state.msg().Komunikat(rezygnacja, 2, 16, kUwaga);
+        return Pick::EndProgram;
+    }
+    const QString folder = QFileInfo(chosen).absolutePath();
+    m_state.msg().beep();
+    if (existingFileNoCase(folder, QLatin1String(Database::kFileName)).isEmpty()) {
+        const int answer = m_state.msg().Pytanie(
+            QStringLiteral("Wskazany folder nie zawiera pliku bazy danych MEROLIN.MDB.") + QLatin1Char('\r')
+                + QStringLiteral("Czy utworzyć bazę we wskazanym folderze ?"),
+            2, 16, kUwaga);
+        if (answer != Messenger::TAK) {
+            m_state.msg().Komunikat(rezygnacja, 2, 16, kUwaga);
+            return Pick::EndProgram;
+        }
+    }
+    m_state.DatabaseFolder = folder;
+    return Pick::Chosen;
+}
+
+void Merolin::bazaDanych()
+{
+    const Pick p = pickDatabaseFolder(false);
+    if (p == Pick::Cancelled)
+        return;
+    if (p == Pick::EndProgram || !openUntilUsable()) {
+        endProgram();
+        return;
+    }
+    // Remembered only once the folder has proved usable, so a bad choice never sticks.
+    startup::storeDatabaseFolder(m_state.DatabaseFolder);
+    activationStep();
+}
+
+void Merolin::activationStep()
+{
+    if (m_state.SkipActivateRefresh)
+        return;
+    m_register->WypG1();
+    m_register->selectGauge();
+    m_register->focusGrid();
+}
+
+void Merolin::openDeviceConfiguration()
+{
+    // The device configuration window re-reads the settings record and deviation table itself.
+    m_state.reloadSettings();
+}
+
+void Merolin::openRequirementSets() {}
+
+void Merolin::showAbout()
+{
+    m_state.msg().Komunikat(
+        QStringLiteral("Sprawdzanie czujników zegarowych o wartości działki elementarnej 0,01 mm") + QLatin1Char('\r')
+            + QStringLiteral("według Zarządzenia Nr 53 Prezesa GUM z dnia 18 kwietnia 1996 r.") + QLatin1Char('\r')
+            + QStringLiteral("Niepewność pomiaru wyznaczana zgodnie z dokumentem EA-4/02."),
+        2, 64, QStringLiteral("Informacje"));
+}
+
+void Merolin::storeSettingsAtExit()
+{
+    if (!m_state.db().isOpen())
+        return;
+    const std::pair<QString, QVariant> fields[] = {
+        {QStringLiteral("Input"), m_state.DataSource},
+        {QStringLiteral("Fonty"), m_state.PrintFontName},
+        {QStringLiteral("Firma"), m_state.CompanyName},
+        {QStringLiteral("CzyOdch"), m_state.ApplyDeviceDeviations ? 1 : 0},
+    };
+    // Field by field, so that one refused value does not keep the others from being stored.
+    QStringList problems;
+    for (const auto &f : fields) {
+        Record r;
+        r.set(f.first, f.second);
+        QString err;
+        if (!m_state.writeSettings(r, &err))
+            problems << err;
+    }
+    if (!problems.isEmpty())
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wszystkich ustawień programu:") + QLatin1Char('\r')
+                                    + problems.join(QLatin1Char('\r')),
+                                2, 16, kUwaga);
+}
+
+void Merolin::closeEvent(QCloseEvent *e)
+{
+    storeSettingsAtExit();
+    e->accept();
+}
+
+void Merolin::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (m_state.msg().Pytanie(QStringLiteral("Czy zakończyć program ?"), 2, 16, QStringLiteral("Uwaga !"))
+            == Messenger::TAK)
+            close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}

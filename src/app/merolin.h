@@ -1,0 +1,87 @@
+#pragma once
+// The main window: the register of gauges and the place from which everything starts. It owns the
+// shared state's views and runs start-up and shutdown.
+#include <QMainWindow>
+#include <functional>
+
+class AppState;
+class CheckLifecycle;
+class GaugeCommands;
+class QAction;
+class QPushButton;
+class RegisterView;
+class ResultsView;
+class TitledFrame;
+
+class Merolin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Merolin(AppState &state, QWidget *parent = nullptr);
+    ~Merolin() override;
+
+    // Start-up: the database folder (folderOverride for this run, else the per-user setting, else the
+    // default folder), the database and the settings. False when the program must end.
+    bool load(const QString &folderOverride = QString());
+    // Rebuilds the register and reselects, unless a measuring run is under way.
+    void activationStep();
+    // "Baza danych": choose or create the database folder.
+    void bazaDanych();
+
+    AppState &state() const { return m_state; }
+    RegisterView *registerView() const { return m_register; }
+    ResultsView *resultsView() const { return m_results; }
+    CheckLifecycle *lifecycle() const { return m_lifecycle; }
+    GaugeCommands *gaugeCommands() const { return m_gauges; }
+
+    // Ends the program at once without storing the settings ("&Koniec"); tests replace it.
+    std::function<void()> endProgram;
+
+    // Frames (geometry in twips as designed).
+    TitledFrame *frameCzujniki = nullptr;
+    TitledFrame *frameSprawdzenia = nullptr;
+    TitledFrame *frameWydruki = nullptr;
+    TitledFrame *frameRejestr = nullptr;
+    TitledFrame *frameKolejne = nullptr;
+    TitledFrame *frameWyniki = nullptr;
+    TitledFrame *frameBledy = nullptr;
+    TitledFrame *frameWykres = nullptr;
+
+    // Menu entries that other views enable, disable or mark.
+    QAction *actCzujnikNowy = nullptr, *actCzujnikPopraw = nullptr, *actCzujnikUsun = nullptr;
+    QAction *actZmienWymagania = nullptr, *actKoniec = nullptr;
+    QAction *actSprNowe = nullptr, *actSprPopraw = nullptr, *actSprUsun = nullptr;
+    QAction *actDrugaSeria = nullptr, *actPrzelicz = nullptr;
+    QAction *actRaport = nullptr, *actSwiadectwo = nullptr, *actWykresDoSchowka = nullptr, *actDaneDoSchowka = nullptr;
+    QAction *actElektronika = nullptr, *actKlawiatura = nullptr;
+    QAction *actKonfiguracja = nullptr, *actWymagania = nullptr, *actTekstSwiadectwa = nullptr, *actBazaDanych = nullptr;
+    QAction *actInformacje = nullptr;
+
+    // Buttons of the three small frames.
+    QPushButton *btnCzujnikNowy = nullptr, *btnCzujnikPopraw = nullptr, *btnCzujnikUsun = nullptr;
+    QPushButton *btnSprNowe = nullptr, *btnSprPopraw = nullptr, *btnSprUsun = nullptr;
+    QPushButton *btnRaport = nullptr, *btnSwiadectwo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    enum class Pick { Chosen, Cancelled, EndProgram };
+    Pick pickDatabaseFolder(bool recovering);
+    bool openUntilUsable();
+    void buildFrames();
+    void buildMenu();
+    void updateDataSourceMenu();
+    // Runs a command that may open windows, then the activation step (the window is active again).
+    void command(const std::function<void()> &f);
+    void openDeviceConfiguration();
+    void openRequirementSets();
+    void showAbout();
+    void storeSettingsAtExit();
+
+    AppState &m_state;
+    RegisterView *m_register = nullptr;
+    ResultsView *m_results = nullptr;
+    CheckLifecycle *m_lifecycle = nullptr;
+    GaugeCommands *m_gauges = nullptr;
+};

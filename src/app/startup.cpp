@@ -1,0 +1,140 @@
+#include "app/startup.h"
+
+#include "app/appstate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace startup {
+
+namespace {
+QSettings userSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VARLO_QMR"),
+                     QStringLiteral("VARLO_QMR"));
+}
+} // namespace
+
+QString storedDatabaseFolder()
+{
+    return userSettings().value(QStringLiteral("Start/Sciezka")).toString();
+}
+
+void storeDatabaseFolder(const QString &folder)
+{
+    QSettings s = userSettings();
+    s.setValue(QStringLiteral("Start/Sciezka"), folder);
+    s.sync();
+}
+
+QString programFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString defaultDatabaseFolder()
+{
+    const QString prog = programFolder();
+    const bool hasDatabase = !existingFileNoCase(prog, QLatin1String(Database::kFileName)).isEmpty();
+    if (hasDatabase || QFileInfo(prog).isWritable())
+        return prog;
+    // A system-wide install cannot keep the database beside the program.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                         + QStringLiteral("/VARLO_QMR");
+    QDir().mkpath(data);
+    return data;
+}
+
+QString openProblemText(int status, const QString &path, const QString &folder, const QString &detail)
+{
+    const QString cr = QStringLiteral("\r");
+    const QString choose = QStringLiteral("Wskaż folder bazy danych (Ustawienia / Baza danych).");
+    const QString why = detail.isEmpty() ? QString() : cr + QStringLiteral("(") + detail + QStringLiteral(")");
+    switch (static_cast<Database::OpenStatus>(status)) {
+    case Database::OpenStatus::Opened:
+    case Database::OpenStatus::Created:
+        return QString();
+    case Database::OpenStatus::FolderMissing:
+        return QStringLiteral("Folder bazy danych „%1” nie istnieje.").arg(QDir::toNativeSeparators(folder)) + cr + choose;
+    case Database::OpenStatus::FolderNotWritable:
+        return QStringLiteral("W folderze „%1” nie można utworzyć pliku bazy danych (brak prawa zapisu).")
+                   .arg(QDir::toNativeSeparators(folder)) + cr + choose;
+    case Database::OpenStatus::NotSqlite:
+        return QStringLiteral("Plik „%1” nie jest bazą danych programu.").arg(QDir::toNativeSeparators(path)) + cr
+               + QStringLiteral("Plik pozostawiono bez zmian.") + cr + choose;
+    case Database::OpenStatus::OldFormat:
+        return QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego program nie odczytuje.")
+                   .arg(QDir::toNativeSeparators(path)) + cr + QStringLiteral("Plik pozostawiono bez zmian.") + cr
+               + choose;
+    case Database::OpenStatus::NotWritable:
+        return QStringLiteral("Plik bazy danych „%1” jest tylko do odczytu (lub jego folder).")
+                   .arg(QDir::toNativeSeparators(path)) + cr + choose;
+    case Database::OpenStatus::CopyFailed:
+        return QStringLiteral("Nie można odtworzyć bazy danych z kopii „%1”.")
+                   .arg(QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(Database::kCopyName)))) + why + cr
+               + choose;
+    case Database::OpenStatus::OpenFailed:
+        return QStringLiteral("Nie można otworzyć bazy danych „%1”.").arg(QDir::toNativeSeparators(path)) + why + cr
+               + choose;
+    }
+    return QString();
+}
+
+bool RunFirst(AppState &state)
+{
+    Database &db = state.db();
+    const Database::OpenResult res = db.OpenBaza(state.DatabaseFolder);
+    if (!res.ok()) {
+        state.msg().beep();
+        state.msg().Komunikat(openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder, res.detail),
+                              2, 16, QStringLiteral("UWAGA !!!"));
+        return false;
+    }
+
+    QString err;
+    bool schemaOk = db.SprawdzenieTablic(&err);
+    schemaOk = db.SprawdzeniePol(&err) && schemaOk;
+    schemaOk = db.SprawdzStart(&err) && schemaOk;
+    if (!schemaOk) {
+        state.msg().Komunikat(QStringLiteral("Nie udało się uaktualnić struktury bazy danych „%1”.")
+                                  .arg(QDir::toNativeSeparators(db.filePath()))
+                                  + QStringLiteral("\r(") + err + QStringLiteral(")"),
+                              2, 16, QStringLiteral("UWAGA !!!"));
+    }
+
+    state.GaugeRow = 1;
+    state.CheckRow = 1;
+    state.DateFormat = QStringLiteral("yyyy-MM-dd");
+    state.GaugeOrder = QStringLiteral("ID");
+    state.CheckOrder = QStringLiteral("ID, IDid");
+    state.GaugeFilter.clear();
+    state.CheckFilter.clear();
+    state.currentGauge.reset();
+    state.currentCheck.reset();
+
+    state.reloadSettings();
+    state.applySettingsGlobals();
+    state.DeviceMenuEnabled = true;
+
+    if (state.DataSource == 1 && state.portTester) {
+        // A rejected port number is reported, and the opening is still attempted (and reported).
+        const bool validNumber = state.PortNumber >= 1 && state.PortNumber <= 255;
+        const QString text = QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.")
+                                 .arg(state.PortNumber);
+        auto fail = [&] {
+            state.msg().beep();
+            state.msg().Komunikat(text, 2, 16, QStringLiteral("UWAGA !!!"));
+            state.DataSource = 2;
+            state.DeviceMenuEnabled = false;
+        };
+        if (!validNumber)
+            fail();
+        QString portError;
+        if (!state.portTester(state.PortNumber, &portError))
+            fail();
+    }
+    emit state.menusChanged();
+    return true;
+}
+
+} // namespace startup

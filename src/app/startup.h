@@ -1,0 +1,28 @@
+#pragma once
+// From launch to an open database with its settings copied into the shared state, and the
+// per-user setting that remembers the database folder.
+#include <QString>
+
+class AppState;
+
+namespace startup {
+
+// Application, section and key of the per-user setting holding the database folder.
+QString storedDatabaseFolder();
+void storeDatabaseFolder(const QString &folder);
+
+// The folder the program is installed in.
+QString programFolder();
+// The folder used when no setting names one: the program folder when a database can live there,
+// otherwise a per-user data folder (created when missing).
+QString defaultDatabaseFolder();
+
+// Everything after the database folder is known: open or create the database, bring the schema up
+// to date, copy the settings into the state and test the serial port when the device is the data
+// source. Returns false, with a notice already shown, when the database could not be opened.
+bool RunFirst(AppState &state);
+
+// The Polish notice for a database that could not be opened (empty when it opened).
+QString openProblemText(int status, const QString &path, const QString &folder, const QString &detail);
+
+} // namespace startup

@@ -1,0 +1,513 @@
+#include "store/database.h"
+
+#include "ui/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+QString fieldList(const Record &r, QStringList *names)
+{
+    QStringList q;
+    for (const QString &f : r.fields()) {
+        q << quoted(f);
+        if (names)
+            *names << f;
+    }
+    return q.join(QStringLiteral(", "));
+}
+
+QString describe(const QVariant &v)
+{
+    const QString s = v.toString();
+    return s.size() > 40 ? s.left(40) + QStringLiteral("…") : s;
+}
+
+} // namespace
+
+QString existingFileNoCase(const QString &folder, const QString &name)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return QString();
+    const QString exact = dir.filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &f : all)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return QString();
+}
+
+Database::Database()
+    : m_connection(QStringLiteral("merolin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Database::~Database() { close(); }
+
+void Database::close()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_path.clear();
+}
+
+bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+QString Database::lastError() const { return m_db.isValid() ? m_db.lastError().text() : QString(); }
+
+Database::OpenResult Database::OpenBaza(const QString &folder)
+{
+    close();
+    OpenResult r;
+    QDir dir(folder);
+    r.path = dir.filePath(QLatin1String(kFileName));
+    if (folder.isEmpty() || !dir.exists()) {
+        r.status = OpenStatus::FolderMissing;
+        return r;
+    }
+
+    QString file = existingFileNoCase(folder, QLatin1String(kFileName));
+    if (file.isEmpty()) {
+        const QString copy = existingFileNoCase(folder, QLatin1String(kCopyName));
+        if (!copy.isEmpty()) {
+            QFile src(copy);
+            if (!src.copy(r.path)) {
+                r.status = OpenStatus::CopyFailed;
+                r.detail = src.errorString();
+                return r;
+            }
+            // The copy keeps the user's read-only flag; the working file must be writable.
+            QFile::setPermissions(r.path, QFile::permissions(r.path) | QFileDevice::WriteOwner);
+            r.restored = true;
+            file = r.path;
+        }
+    }
+
+    const bool exists = !file.isEmpty();
+    if (exists) {
+        r.path = file;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.status = OpenStatus::OpenFailed;
+            r.detail = f.errorString();
+            return r;
+        }
+        const QByteArray head = f.read(100);
+        f.close();
+        // An empty file holds nothing to lose: it becomes a new database.
+        if (!head.isEmpty() && !head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+            r.status = (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+                           ? OpenStatus::OldFormat
+                           : OpenStatus::NotSqlite;
+            return r;
+        }
+        if (!QFileInfo(file).isWritable() || !QFileInfo(folder).isWritable()) {
+            r.status = OpenStatus::NotWritable;
+            return r;
+        }
+    } else if (!QFileInfo(folder).isWritable()) {
+        r.status = OpenStatus::FolderNotWritable;
+        return r;
+    }
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(r.path);
+    if (!m_db.open()) {
+        r.status = OpenStatus::OpenFailed;
+        r.detail = m_db.lastError().text();
+        close();
+        return r;
+    }
+    // A damaged file opens but fails at its first read.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        r.status = OpenStatus::OpenFailed;
+        r.detail = probe.lastError().text();
+        probe = QSqlQuery();
+        close();
+        return r;
+    }
+    probe = QSqlQuery();
+    m_path = r.path;
+    r.status = exists ? OpenStatus::Opened : OpenStatus::Created;
+    return r;
+}
+
+bool Database::JestTabela(const QString &name) const
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return false;
+    const QString wanted = name.toUpper();
+    while (q.next())
+        if (q.value(0).toString().toUpper() == wanted)
+            return true;
+    return false;
+}
+
+QStringList Database::columns(const QString &table) const
+{
+    QStringList out;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
+        return out;
+    while (q.next())
+        out << q.value(1).toString();
+    return out;
+}
+
+bool Database::JestPole(const QString &table, const QString &field) const
+{
+    const QString wanted = field.toUpper();
+    for (const QString &c : columns(table))
+        if (c.toUpper() == wanted)
+            return true;
+    return false;
+}
+
+bool Database::MkTableDefs(const QString &table, int kind, QString *error)
+{
+    std::vector<FieldDef> fields;
+    const auto &tables = schemaTables();
+    if (kind >= 0 && kind < static_cast<int>(tables.size()))
+        fields = tables[kind].create;
+    else
+        fields = {{QStringLiteral("ID"), FieldType::Long, 0}, {QStringLiteral("IDTemp"), FieldType::Long, 0}};
+    QStringList cols;
+    for (const auto &f : fields)
+        cols << quoted(f.name) + QLatin1Char(' ') + sqlType(f);
+    return exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), cols.join(QStringLiteral(", "))), {},
+                error);
+}
+
+bool Database::SprawdzenieTablic(QString *error)
+{
+    // One transaction for the whole step keeps start-up fast; what was created before an error stays.
+    const bool tx = transaction();
+    bool ok = true;
+    for (const auto &t : schemaTables()) {
+        if (!JestTabela(t.name) && !MkTableDefs(t.name, t.kind, error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (tx)
+        commit();
+    return ok;
+}
+
+bool Database::SprawdzeniePol(QString *error)
+{
+    const bool tx = transaction();
+    const bool ok = upgradeFields(error);
+    if (tx)
+        commit();
+    return ok;
+}
+
+bool Database::upgradeFields(QString *error)
+{
+    for (const auto &t : schemaTables()) {
+        if (t.upgrade.empty() || !JestTabela(t.name))
+            continue;
+        QStringList present;
+        for (const QString &c : columns(t.name))
+            present << c.toUpper();
+        for (const auto &f : t.upgrade) {
+            if (present.contains(f.name.toUpper()))
+                continue;
+            if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(t.name), quoted(f.name), sqlType(f)),
+                      {}, error))
+                return false;
+            present << f.name.toUpper();
+        }
+    }
+    return true;
+}
+
+bool Database::SprawdzStart(QString *error)
+{
+    bool ok = true;
+    QString err;
+    auto count = selectOne(QStringLiteral("SELECT count(*) AS n FROM [Glowica]"), {}, &err);
+    if (!count) {
+        ok = false;
+    } else if (count->integer(QStringLiteral("n")) == 0) {
+        Record r;
+        r.set(QStringLiteral("Predkosc"), 9600)
+            .set(QStringLiteral("Parzystosc"), QStringLiteral("E"))
+            .set(QStringLiteral("BitDanych"), 8)
+            .set(QStringLiteral("BitStopu"), 1)
+            .set(QStringLiteral("StanRTS"), 0)
+            .set(QStringLiteral("NumerCom"), 2)
+            .set(QStringLiteral("Sygnal"), QStringLiteral("#D"))
+            .set(QStringLiteral("Fonty"), QStringLiteral("Arial"))
+            .set(QStringLiteral("Input"), 2)
+            .set(QStringLiteral("CzyOdch"), 0)
+            .set(QStringLiteral("CzyBitowo"), true)
+            .set(QStringLiteral("CzyCR"), false)
+            .set(QStringLiteral("CzyLF"), true);
+        if (!insert(QStringLiteral("Glowica"), r, &err))
+            ok = false;
+    }
+    // Each fill-in stands alone: one failing does not stop the others.
+    const char *updates[] = {"UPDATE [Pomiary] SET [NrSpr] = 1 WHERE [NrSpr] IS NULL",
+                             "UPDATE [Baza] SET [SnaO] = 100 WHERE [SnaO] IS NULL",
+                             "UPDATE [Baza] SET [CzyO] = 0 WHERE [CzyO] IS NULL"};
+    for (const char *u : updates) {
+        QString e;
+        if (!exec(QString::fromLatin1(u), {}, &e)) {
+            ok = false;
+            if (err.isEmpty())
+                err = e;
+        }
+    }
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
+QVector<Record> Database::select(const QString &sql, const QVariantList &binds, QString *error) const
+{
+    QVector<Record> out;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return out;
+    }
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return out;
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << rec.fieldName(i);
+    while (q.next()) {
+        Record r;
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            r.set(names[i], v.isNull() ? QVariant() : v);
+        }
+        out.append(r);
+    }
+    return out;
+}
+
+std::optional<Record> Database::selectOne(const QString &sql, const QVariantList &binds, QString *error) const
+{
+    QString err;
+    const QVector<Record> rows = select(sql, binds, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return std::nullopt;
+    }
+    if (rows.isEmpty())
+        return Record();
+    return rows.first();
+}
+
+bool Database::exec(const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &value, QString *error)
+{
+    auto refuse = [&](const QString &why) -> std::optional<QVariant> {
+        if (error)
+            *error = QStringLiteral("Nie można zapisać wartości „%1” w polu %2: %3.").arg(describe(value), f.name, why);
+        return std::nullopt;
+    };
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const bool isText = value.typeId() == QMetaType::QString;
+
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return QVariant();
+        if (f.type == FieldType::Text && s.size() > f.size)
+            return refuse(QStringLiteral("tekst jest dłuższy niż %1 znaków").arg(f.size));
+        return QVariant(s);
+    }
+    case FieldType::Boolean: {
+        if (isText) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (!isNumeric(s))
+                return refuse(QStringLiteral("oczekiwano wartości tak/nie"));
+            return QVariant(NaLiczbe(s) != 0 ? -1 : 0);
+        }
+        return QVariant(value.toDouble() != 0 ? -1 : 0);
+    }
+    case FieldType::Single: {
+        double d;
+        if (isText) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (!isNumeric(s))
+                return refuse(QStringLiteral("to nie jest liczba"));
+            d = NaLiczbe(s);
+        } else {
+            bool ok = false;
+            d = value.toDouble(&ok);
+            if (!ok)
+                return refuse(QStringLiteral("to nie jest liczba"));
+        }
+        if (std::isnan(d))
+            return QVariant();
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+            return refuse(QStringLiteral("liczba jest za duża"));
+        return QVariant(static_cast<double>(static_cast<float>(d)));
+    }
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Byte: {
+        double d;
+        if (isText) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (!isNumeric(s))
+                return refuse(QStringLiteral("to nie jest liczba całkowita"));
+            QString c = s;
+            c.replace(QLatin1Char(','), QLatin1Char('.'));
+            d = c.toDouble();
+        } else {
+            bool ok = false;
+            d = value.toDouble(&ok);
+            if (!ok)
+                return refuse(QStringLiteral("to nie jest liczba całkowita"));
+        }
+        if (std::isnan(d))
+            return QVariant();
+        if (d != std::floor(d))
+            return refuse(QStringLiteral("to nie jest liczba całkowita"));
+        const double lo = f.type == FieldType::Byte ? 0 : f.type == FieldType::Integer ? -32768 : -2147483648.0;
+        const double hi = f.type == FieldType::Byte ? 255 : f.type == FieldType::Integer ? 32767 : 2147483647.0;
+        if (d < lo || d > hi)
+            return refuse(QStringLiteral("dozwolone są liczby od %1 do %2").arg(qint64(lo)).arg(qint64(hi)));
+        return QVariant(static_cast<qint64>(d));
+    }
+    }
+    return QVariant();
+}
+
+bool Database::insert(const QString &table, const Record &r, QString *error)
+{
+    QStringList names;
+    const QString cols = fieldList(r, &names);
+    QVariantList binds;
+    QStringList marks;
+    for (const QString &n : names) {
+        const FieldDef *f = fieldDef(table, n);
+        if (!f) {
+            if (error)
+                *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(n, table);
+            return false;
+        }
+        auto v = coerce(*f, r.value(n), error);
+        if (!v)
+            return false;
+        binds << *v;
+        marks << QStringLiteral("?");
+    }
+    return exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), cols, marks.join(QStringLiteral(", "))),
+                binds, error);
+}
+
+bool Database::update(const QString &table, const Record &values, const QString &whereField,
+                      const QVariant &whereValue, QString *error)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (const QString &n : values.fields()) {
+        const FieldDef *f = fieldDef(table, n);
+        if (!f) {
+            if (error)
+                *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(n, table);
+            return false;
+        }
+        auto v = coerce(*f, values.value(n), error);
+        if (!v)
+            return false;
+        sets << quoted(n) + QStringLiteral(" = ?");
+        binds << *v;
+    }
+    if (sets.isEmpty())
+        return true;
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoted(table), sets.join(QStringLiteral(", ")));
+    if (!whereField.isEmpty()) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(whereField));
+        binds << whereValue;
+    }
+    return exec(sql, binds, error);
+}
+
+std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error) const
+{
+    auto r = selectOne(QStringLiteral("SELECT max(%1) AS m FROM %2").arg(quoted(field), quoted(table)), {}, error);
+    if (!r)
+        return std::nullopt;
+    if (r->isNull(QStringLiteral("m")))
+        return 1;
+    return r->integer(QStringLiteral("m")) + 1;
+}
+
+bool Database::UsunRekordy(const QString &table, const QString &field, const QVariant &value, QString *error)
+{
+    return exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table), quoted(field)), {value}, error);
+}
+
+bool Database::transaction() { return m_db.isValid() && m_db.transaction(); }
+
+bool Database::commit(QString *error)
+{
+    if (m_db.commit())
+        return true;
+    if (error)
+        *error = m_db.lastError().text();
+    m_db.rollback();
+    return false;
+}
+
+void Database::rollback() { m_db.rollback(); }

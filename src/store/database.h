@@ -1,0 +1,117 @@
+#pragma once
+// The one place that speaks SQL. Every value reaches a statement as a bound parameter; identifiers
+// come from the schema only. Writes that belong together run in one transaction.
+#include "store/record.h"
+#include "store/schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    enum class OpenStatus {
+        Opened,            // an existing database
+        Created,           // a new, empty database file
+        FolderMissing,     // the folder does not exist
+        FolderNotWritable, // no database there and the folder cannot take one
+        NotSqlite,         // Merolin.mdb is not a database of this program; left untouched
+        OldFormat,         // Merolin.mdb is a database of the old (Jet) format; left untouched
+        NotWritable,       // the file or its folder is read-only
+        OpenFailed,        // the engine refused it (damaged file, ...)
+        CopyFailed         // the user's copy could not be restored
+    };
+    struct OpenResult {
+        OpenStatus status = OpenStatus::OpenFailed;
+        QString path;       // the database file concerned
+        QString detail;     // the engine's or the file system's words
+        bool restored = false;
+        bool ok() const { return status == OpenStatus::Opened || status == OpenStatus::Created; }
+    };
+
+    static constexpr const char *kFileName = "Merolin.mdb";
+    static constexpr const char *kCopyName = "KopiaMerolin.MDB";
+
+    // Opens Merolin.mdb in the folder, restoring the user's copy when the file is missing, or
+    // creates a new one. A file that is not an SQLite database is never opened or written.
+    OpenResult OpenBaza(const QString &folder);
+    bool isOpen() const;
+    void close();
+    QString filePath() const { return m_path; }
+
+    // The three schema steps, run in this order at every start. Each returns false (with the
+    // engine's words in *error) when it had to stop.
+    bool SprawdzenieTablic(QString *error = nullptr);
+    bool SprawdzeniePol(QString *error = nullptr);
+    bool SprawdzStart(QString *error = nullptr);
+    bool JestTabela(const QString &name) const;
+    bool JestPole(const QString &table, const QString &field) const;
+    QStringList columns(const QString &table) const;
+    // Creates a table of the given kind (0 Baza ... 6 InnePomiary; other kinds: ID and IDTemp only).
+    bool MkTableDefs(const QString &table, int kind, QString *error = nullptr);
+
+    // Rows of a query; Null values come back as invalid QVariants.
+    QVector<Record> select(const QString &sql, const QVariantList &binds = {}, QString *error = nullptr) const;
+    std::optional<Record> selectOne(const QString &sql, const QVariantList &binds = {},
+                                    QString *error = nullptr) const;
+    bool exec(const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+
+    // Inserts the record's fields (converted to the field types first; see coerce()).
+    bool insert(const QString &table, const Record &r, QString *error = nullptr);
+    // Sets the record's fields in the rows where whereField = whereValue.
+    bool update(const QString &table, const Record &values, const QString &whereField, const QVariant &whereValue,
+                QString *error = nullptr);
+
+    // Largest stored value of the field plus one; 1 for an empty table or only Nulls.
+    std::optional<qint64> NoweID(const QString &field, const QString &table, QString *error = nullptr) const;
+    // Deletes the rows of the table whose field equals the value.
+    bool UsunRekordy(const QString &table, const QString &field, const QVariant &value, QString *error = nullptr);
+
+    bool transaction();
+    bool commit(QString *error = nullptr);
+    void rollback();
+
+    // Converts a value to what the field can hold: texts trimmed of nothing, an empty text -> Null,
+    // a text longer than the field refused; numbers from text (comma or full stop); whole-number
+    // fields refuse fractions and values out of range; Single values are rounded to 32 bits;
+    // Boolean -> -1/0. Refusals return nullopt and a Polish explanation in *error.
+    static std::optional<QVariant> coerce(const FieldDef &f, const QVariant &value, QString *error = nullptr);
+
+    QSqlDatabase connection() const { return m_db; }
+    QString lastError() const;
+
+private:
+    bool upgradeFields(QString *error);
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_path;
+};
+
+// Existing file of that name in the folder, the name compared without regard to case; empty when none.
+QString existingFileNoCase(const QString &folder, const QString &name);
+
+// RAII transaction: rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db), m_active(db.transaction()) {}
+    ~Transaction() { if (m_active) m_db.rollback(); }
+    bool active() const { return m_active; }
+    bool commit(QString *error = nullptr)
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        return m_db.commit(error);
+    }
+private:
+    Database &m_db;
+    bool m_active;
+};
