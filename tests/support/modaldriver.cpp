@@ -1,0 +1,136 @@
+#include "modaldriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QtTest>
+
+ModalDriver::ModalDriver(QObject *parent) : QObject(parent)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
+}
+
+void ModalDriver::onModal(Action action, const char *className, int timeoutMs)
+{
+    Entry e;
+    e.action = std::move(action);
+    e.filter = className ? QByteArray(className) : QByteArray();
+    e.timeoutMs = timeoutMs;
+    e.excluded = QApplication::activeModalWidget();
+    e.number = ++m_armed;
+    m_queue.push_back(std::move(e));
+    ensurePolling();
+}
+
+void ModalDriver::reset()
+{
+    m_queue.clear();
+    m_failures.clear();
+    m_headStarted = false;
+    m_aborting = false;
+}
+
+void ModalDriver::ensurePolling()
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+bool ModalDriver::matches(const Entry &e, QWidget *w) const
+{
+    if (!w || !w->isVisible() || w == e.excluded.data() || m_running.contains(w))
+        return false;
+    if (e.filter.isEmpty())
+        return true;
+    return w->inherits(e.filter.constData()) || w->objectName().toUtf8() == e.filter;
+}
+
+void ModalDriver::poll()
+{
+    QWidget *active = QApplication::activeModalWidget();
+
+    if (m_aborting) {
+        if (!active) {
+            m_aborting = false;
+        } else if (auto *d = qobject_cast<QDialog *>(active)) {
+            d->reject();
+        } else {
+            active->close();
+        }
+        if (!m_aborting && m_queue.empty())
+            m_timer.stop();
+        return;
+    }
+
+    if (m_queue.empty()) {
+        m_timer.stop();
+        return;
+    }
+
+    Entry &head = m_queue.front();
+    if (!m_headStarted) {
+        m_headSince.start();
+        m_headStarted = true;
+    }
+
+    if (matches(head, active)) {
+        Entry e = std::move(head);
+        m_queue.pop_front();
+        m_headStarted = false;
+        m_running.append(active);
+        QPointer<QWidget> target = active;
+        QWidget *raw = active;
+        // Run from an event of its own: the action may open a nested modal loop, in which this
+        // poll has to go on.
+        QTimer::singleShot(0, this, [this, e, target, raw]() {
+            if (target)
+                e.action(target.data());
+            else
+                m_failures << QStringLiteral("action %1: its window closed before it ran").arg(e.number);
+            ++m_actionsRun;
+            m_running.removeOne(raw);
+        });
+        return;
+    }
+
+    if (m_headSince.elapsed() > head.timeoutMs) {
+        const QString want = head.filter.isEmpty() ? QStringLiteral("any modal window")
+                                                   : QString::fromUtf8(head.filter);
+        const QString have = active ? QString::fromUtf8(active->metaObject()->className())
+                + QLatin1Char('/') + active->objectName()
+                                    : QStringLiteral("none");
+        const QString msg = QStringLiteral("action %1: no %2 within %3 ms (active modal: %4)")
+                                .arg(head.number).arg(want).arg(head.timeoutMs).arg(have);
+        qWarning("ModalDriver: %s", qPrintable(msg));
+        m_failures << msg;
+        m_queue.clear();
+        m_headStarted = false;
+        m_aborting = true;
+    }
+}
+
+ModalDriver &modalDriver()
+{
+    static ModalDriver *driver = new ModalDriver(qApp);
+    return *driver;
+}
+
+void onModal(ModalDriver::Action action, const char *className, int timeoutMs)
+{
+    modalDriver().onModal(std::move(action), className, timeoutMs);
+}
+
+void clickChild(QWidget *root, const char *objectName)
+{
+    auto *b = root ? root->findChild<QAbstractButton *>(QString::fromUtf8(objectName)) : nullptr;
+    if (!b) {
+        QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(QString::fromUtf8(objectName))),
+                     __FILE__, __LINE__);
+        // Leave no window open behind a failed step, so the test does not hang.
+        if (auto *d = qobject_cast<QDialog *>(root))
+            d->reject();
+        return;
+    }
+    b->click();
+}
