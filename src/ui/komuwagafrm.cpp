@@ -71,7 +71,6 @@ KomUwagaFrm::KomUwagaFrm(QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(false);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setFont(komUwagaFont());
     Label1->setAlignment(labelAlignment(2));
 
