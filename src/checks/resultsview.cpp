@@ -9,5 +9,7 @@ void ResultsView::gaugeSelected() {}
 void ResultsView::WypG2() {}
 void ResultsView::showCheck() {}
 void ResultsView::przeliczDane() {}
+void ResultsView::showRequirementControls(bool) {}
+void ResultsView::setSeriesButtonVisible(bool) {}
 void ResultsView::copyChart() {}
 void ResultsView::copyData() {}

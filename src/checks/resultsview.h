@@ -15,6 +15,10 @@ public:
     void WypG2();
     void showCheck();
     void przeliczDane();
+    // The shield picture and the requirements-versus-results button of the results frame.
+    void showRequirementControls(bool visible);
+    // The series switch "1/2".
+    void setSeriesButtonVisible(bool visible);
     void copyChart();
     void copyData();
 
