@@ -1,6 +1,7 @@
 #include "app/merolin.h"
 
 #include "app/appstate.h"
+#include "store/files.h"
 #include "app/gaugecommands.h"
 #include "app/registerview.h"
 #include "app/startup.h"
@@ -209,7 +210,7 @@ Merolin::Pick Merolin::pickDatabaseFolder(bool recovering)
     }
     const QString folder = QFileInfo(chosen).absolutePath();
     m_state.msg().beep();
-    if (existingFileNoCase(folder, QLatin1String(Database::kFileName)).isEmpty()) {
+    if (findFileNoCase(folder, QLatin1String(Database::kFileName)).isEmpty()) {
         const int answer = m_state.msg().Pytanie(
             QStringLiteral("Wskazany folder nie zawiera pliku bazy danych MEROLIN.MDB.") + QLatin1Char('\r')
                 + QStringLiteral("Czy utworzyć bazę we wskazanym folderze ?"),

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/appstate.h"
+#include "store/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ QString programFolder() { return QCoreApplication::applicationDirPath(); }
 QString defaultDatabaseFolder()
 {
     const QString prog = programFolder();
-    const bool hasDatabase = !existingFileNoCase(prog, QLatin1String(Database::kFileName)).isEmpty();
+    const bool hasDatabase = !findFileNoCase(prog, QLatin1String(Database::kFileName)).isEmpty();
     if (hasDatabase || QFileInfo(prog).isWritable())
         return prog;
     // A system-wide install cannot keep the database beside the program.

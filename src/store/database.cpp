@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/files.h"
 #include "ui/numbers.h"
 
 #include <QDir>
@@ -33,21 +34,6 @@ QString describe(const QVariant &v)
 
 } // namespace
 
-QString existingFileNoCase(const QString &folder, const QString &name)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return QString();
-    const QString exact = dir.filePath(name);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &f : all)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return QString();
-}
-
 Database::Database()
     : m_connection(QStringLiteral("merolin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
@@ -80,9 +66,9 @@ Database::OpenResult Database::OpenBaza(const QString &folder)
         return r;
     }
 
-    QString file = existingFileNoCase(folder, QLatin1String(kFileName));
+    QString file = findFileNoCase(folder, QLatin1String(kFileName));
     if (file.isEmpty()) {
-        const QString copy = existingFileNoCase(folder, QLatin1String(kCopyName));
+        const QString copy = findFileNoCase(folder, QLatin1String(kCopyName));
         if (!copy.isEmpty()) {
             QFile src(copy);
             if (!src.copy(r.path)) {

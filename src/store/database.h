@@ -95,9 +95,6 @@ private:
     QString m_path;
 };
 
-// Existing file of that name in the folder, the name compared without regard to case; empty when none.
-QString existingFileNoCase(const QString &folder, const QString &name);
-
 // RAII transaction: rolls back unless committed.
 class Transaction {
 public:

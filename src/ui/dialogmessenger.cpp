@@ -50,5 +50,13 @@ QString DialogMessenger::chooseFile(const QString &title, const QString &filter,
     QString start = folder;
     if (!fileName.isEmpty())
         start = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
-    return QFileDialog::getOpenFileName(ownerWindow(), title, start, filter);
+    // A name that does not exist yet is allowed: choosing a folder without a database offers to create one.
+    QFileDialog dlg(ownerWindow(), title, start, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!fileName.isEmpty())
+        dlg.selectFile(fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small shared operations of the windows: checks of typed values with the usual notice, file
 // tests, and the larger/smaller of two values.
+#include "store/files.h"
 #include "ui/numbers.h"
 
 #include <QString>
@@ -48,6 +49,4 @@ double Mniejszy(double a, double b);
 // in name order. A backslash counts as a folder separator too.
 int JestPlik(const QString &path);
 
-// The path of the file `name` in `folder`, matched without regard to case (an exact match is
-// preferred); empty when there is none.
-QString findFileNoCase(const QString &folder, const QString &name);
+
