@@ -1,8 +1,11 @@
 #include "app/appstate.h"
 
+#include "measure/devicelink.h"
+
 AppState::AppState(Messenger *messenger, QObject *parent)
     : QObject(parent), m_msg(messenger), m_db(std::make_unique<Database>())
 {
+    portTester = [](int portNumber, QString *error) { return DeviceLink::testPort(portNumber, error); };
 }
 
 AppState::~AppState() = default;
