@@ -2,10 +2,194 @@
 
 #include "app/appstate.h"
 #include "app/merolin.h"
+#include "app/registerview.h"
+#include "checks/danebaza.h"
+#include "checks/popspr.h"
+#include "measure/measuringwindow.h"
+#include "measure/pomiarinne.h"
+#include "store/checks.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <memory>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+const char *const kDeviceFields[] = {"NumerF", "NumerW", "DataW", "NazwaP"};
+
+// Clears SkipActivateRefresh however the run ends.
+struct RunGuard {
+    AppState &s;
+    explicit RunGuard(AppState &st) : s(st) { s.SkipActivateRefresh = true; }
+    ~RunGuard() { s.SkipActivateRefresh = false; }
+};
+} // namespace
 
 CheckLifecycle::CheckLifecycle(AppState &state, Merolin &window) : m_state(state), m_window(window) {}
 
-void CheckLifecycle::nowe() {}
-void CheckLifecycle::drugaSeria() {}
-void CheckLifecycle::popraw() {}
-void CheckLifecycle::usun() {}
+void CheckLifecycle::notice(const QString &text)
+{
+    m_state.msg().Komunikat(text, 2, 16, kUwaga);
+}
+
+bool CheckLifecycle::selectedCheck(Record &check)
+{
+    if (!m_state.currentGauge || !m_state.currentCheck)
+        return false;
+    const QVariant id = m_state.currentCheck->value(QStringLiteral("IDid"));
+    if (id.isNull() || !id.isValid())
+        return false;
+    auto stored = readCheck(m_state.db(), id.toLongLong());
+    if (!stored)
+        return false;
+    check = *stored;
+    return true;
+}
+
+void CheckLifecycle::nowe()
+{
+    m_state.CurrentSeries = 1;
+    QString err;
+    const auto id = m_state.db().NoweID(QStringLiteral("IDid"), QStringLiteral("Sprawdzenia"), &err);
+    if (!id) {
+        notice(QStringLiteral("Nie można odczytać bazy danych - Przerywam !") + QLatin1Char('\r') + err);
+        return;
+    }
+    m_state.CurrentCheckId = *id;
+    RunGuard run(m_state);
+    if (!m_state.currentGauge) {
+        m_state.msg().beep();
+        notice(QStringLiteral("Nie wprowadzono czujnika - Przerywam !"));
+        return;
+    }
+    const Record gauge = *m_state.currentGauge;
+
+    m_state.DialogAccepted = true;
+    auto header = std::make_unique<DaneBaza>(m_state, &m_window);
+    header->Text3->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    header->tag = QStringLiteral("N");
+    header->exec();
+    if (!m_state.DialogAccepted)
+        return;
+
+    const qint64 gaugeId = gauge.integer(QStringLiteral("ID"));
+    Record check;
+    check.set(QStringLiteral("ID"), gaugeId)
+        .set(QStringLiteral("IDid"), m_state.CurrentCheckId)
+        .set(QStringLiteral("NumerS"), header->Text7->text())
+        .set(QStringLiteral("Data"), header->Text3->text())
+        .set(QStringLiteral("Nazwisko"), header->Text4->text())
+        .set(QStringLiteral("Op9"), memoText(header->Text1));
+    // The additional parameters, each only when the gauge has a limit for it.
+    const PomiarInne *extra = header->measuringWindow() ? header->measuringWindow()->pomiarInne() : nullptr;
+    const struct {
+        const char *field;
+        const char *gaugeField;
+        QLineEdit *PomiarInne::*box;
+    } params[] = {
+        {"Nacisk", "NaciskMin", &PomiarInne::Text4},   {"HisterezaN", "HisterezaN", &PomiarInne::Text2},
+        {"ZakresRN", "ZakresRN", &PomiarInne::Text3},  {"ZmianaW", "ZmianaW", &PomiarInne::Text6},
+        {"RozrzutW", "RozrzutW", &PomiarInne::Text5},
+    };
+    for (const auto &p : params) {
+        const bool wanted = extra && !gauge.isNull(QLatin1String(p.gaugeField));
+        check.set(QLatin1String(p.field), wanted ? QVariant((extra->*p.box)->text()) : QVariant());
+    }
+    check.set(QStringLiteral("NiepPom"), extra ? QVariant(extra->Text1->text()) : QVariant());
+    putResults(check, m_state.ErrorResults);
+    check.set(QStringLiteral("IleSpr"), 1);
+    for (const char *f : kDeviceFields)
+        check.set(QLatin1String(f), m_state.settings.value(QLatin1String(f)));
+
+    const std::vector<Record> rows = seriesRows(gaugeId, m_state.CurrentCheckId, m_state.CurrentSeries,
+                                                m_state.UpErrors, m_state.DownErrors,
+                                                m_state.DevicePointDeviations, m_state.LastPointIndex);
+    if (!storeNewCheck(m_state.db(), check, rows, &err)) {
+        // The check does not exist, so what the additional-measurement windows stored for it must go
+        // too: the next check takes the same IDid and would inherit them.
+        QString ignored;
+        deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &ignored);
+        notice(QStringLiteral("Błąd zapisu do bazy danych - sprawdzenie nie zostało zapisane.") + QLatin1Char('\r')
+               + QStringLiteral("Dane tego pomiaru zostały utracone.") + QLatin1Char('\r') + err);
+        return;
+    }
+    m_window.registerView()->selectGauge();
+}
+
+void CheckLifecycle::drugaSeria()
+{
+    Record check;
+    // The command is offered only for a check with one series; a second one would mix two runs.
+    if (!selectedCheck(check) || check.integer(QStringLiteral("IleSpr"), 1) >= 2)
+        return;
+    m_state.CurrentSeries = 2;
+    RunGuard run(m_state);
+    notice(DaneBaza::zeroNotice());
+    m_state.DialogAccepted = false;
+    std::unique_ptr<MeasuringWindow> measure(createMeasuringWindow(m_state, &m_window));
+    measure->exec();
+    if (!m_state.DialogAccepted)
+        return;
+
+    const qint64 gaugeId = check.integer(QStringLiteral("ID"));
+    const qint64 checkId = check.integer(QStringLiteral("IDid"));
+    Record changes;
+    putResults(changes, m_state.ErrorResults, QStringLiteral("2"));
+    changes.set(QStringLiteral("IleSpr"), 2);
+    for (const char *f : kDeviceFields)
+        changes.set(QLatin1String(f), m_state.settings.value(QLatin1String(f)));
+    const std::vector<Record> rows = seriesRows(gaugeId, checkId, 2, m_state.UpErrors, m_state.DownErrors,
+                                                m_state.DevicePointDeviations, m_state.LastPointIndex);
+    QString err;
+    if (!storeSecondSeries(m_state.db(), checkId, changes, rows, &err)) {
+        notice(QStringLiteral("Błąd zapisu do bazy danych - druga seria pomiarów nie została zapisana.")
+               + QLatin1Char('\r') + QStringLiteral("Dane tego pomiaru zostały utracone.") + QLatin1Char('\r') + err);
+        return;
+    }
+    m_window.registerView()->selectGauge();
+}
+
+void CheckLifecycle::popraw()
+{
+    Record check;
+    if (!selectedCheck(check)) {
+        m_state.msg().beep();
+        notice(QStringLiteral("Nie można poprawić nieistniejących danych - Przerywam !"));
+        return;
+    }
+    m_state.DialogAccepted = true;
+    auto window = std::make_unique<PopSpr>(m_state, &m_window);
+    window->tag = QStringLiteral("P");
+    window->load(check, *m_state.currentGauge);
+    window->exec();
+    if (!m_state.DialogAccepted)
+        return;
+    QString err;
+    if (!storeCheckCorrection(m_state.db(), check.integer(QStringLiteral("IDid")), window->changes(), &err))
+        notice(QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
+               + QLatin1Char('\r') + err);
+}
+
+void CheckLifecycle::usun()
+{
+    m_state.msg().beep();
+    Record check;
+    if (!selectedCheck(check)) {
+        m_state.msg().beep();
+        notice(QStringLiteral("Nie wykonano sprawdzeń dla wskazanego czujnika - Przerywam !"));
+        return;
+    }
+    if (m_state.msg().Pytanie(QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia"), 2, 16,
+                              kUwaga)
+        != Messenger::TAK)
+        return;
+    m_state.msg().beep();
+    if (m_state.msg().Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, kUwaga)
+        != Messenger::TAK)
+        return;
+    QString err;
+    if (!deleteCheck(m_state.db(), check.integer(QStringLiteral("IDid")), &err))
+        notice(QStringLiteral("Błąd bazy danych - sprawdzenie nie zostało usunięte.") + QLatin1Char('\r') + err);
+    m_window.activationStep();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// DaneBaza ("Wprowadź"): the header of a new check (document number, date, person, remarks). With
+// the tag "N", "&Dalej >>" reminds the user to zero the gauge and runs the measuring window inside
+// it, so when this window returns the whole run is over.
+#include "checks/modalform.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+class MeasuringWindow;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class DaneBaza : public ModalForm {
+    Q_OBJECT
+public:
+    explicit DaneBaza(AppState &state, QWidget *parent = nullptr);
+    ~DaneBaza() override;
+
+    QString tag;   // "N": a new check, measured from this window
+
+    // The measuring window of the run; null until "&Dalej >>" opened it.
+    MeasuringWindow *measuringWindow() const;
+
+    void dalej();        // "&Dalej >>"
+    void anuluj();       // "&Anuluj"
+    void pickDate();     // double-click on Text3, click on Image1
+
+    QLineEdit *Text7 = nullptr;        // "Numer dokumentu :"
+    QLineEdit *Text3 = nullptr;        // "Data sprawdzenia :"
+    QLabel *Image1 = nullptr;          // the calendar picture beside the date
+    QLineEdit *Text4 = nullptr;        // "Osoba sprawdzająca :"
+    QPlainTextEdit *Text1 = nullptr;   // "Stan ogólny (UWAGI) :"
+    QPushButton *Command1 = nullptr;   // "&Dalej >>"
+    QPushButton *Command2 = nullptr;   // "&Anuluj"
+
+    // The zero-setting reminder shown before every measuring series.
+    static QString zeroNotice();
+
+protected:
+    void cancelAction() override { anuluj(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<MeasuringWindow> m_measure;
+};
+
+// The small calendar picture that stands beside the date boxes.
+QPixmap calendarPicture(int size = 21);
+// The person who checked is stored in a field of this many characters.
+constexpr int kNazwiskoLength = 20;

@@ -1,0 +1,124 @@
+#include "checks/modalform.h"
+
+#include "app/appstate.h"
+#include "ui/komuwagafrm.h"
+#include "ui/numbers.h"
+#include "ui/twips.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+bool isSingleNumber(const QString &text)
+{
+    return isNumeric(text) && std::isfinite(NaLiczbe(text));
+}
+
+QString memoText(const QPlainTextEdit *box)
+{
+    QString t = box->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void setMemoText(QPlainTextEdit *box, const QString &stored)
+{
+    QString t = stored;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box->setPlainText(t);
+}
+
+ModalForm::ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw,
+                     double heightTw, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+    setFont(komUwagaFont(8.25));
+    setFixedSize(tw(widthTw - kFormBorderTw), tw(heightTw - kFormCaptionTw));
+}
+
+void ModalForm::reject() { forcedCancel(); }
+
+void ModalForm::forcedCancel()
+{
+    m_state.DialogAccepted = false;
+    hide();
+}
+
+void ModalForm::installKeyPreview()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->installEventFilter(this);
+        // The window decides what Enter does; a default button would take it from the text boxes.
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    }
+}
+
+bool ModalForm::previewKey(QKeyEvent *e, QWidget *target)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        cancelAction();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (auto *b = qobject_cast<QAbstractButton *>(target)) {
+            if (b->isVisible() && b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModalForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() == this && previewKey(static_cast<QKeyEvent *>(event), w))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ModalForm::keyPressEvent(QKeyEvent *e)
+{
+    if (!previewKey(e, this))
+        QDialog::keyPressEvent(e);
+}
+
+void ModalForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(g.x() + (g.width() - outer.width()) / 2, g.y() + (g.height() - outer.height()) / 2);
+    }
+}
+
+void ModalForm::placeGeometry(QWidget *w, double left, double top, double width, double height, QWidget *parent)
+{
+    w->setParent(parent ? parent : this);
+    w->setGeometry(twRect(left, top, width, height));
+}
+
+QLabel *ModalForm::label(const QString &text, double left, double top, double width, double height,
+                         QWidget *parent, const char *name)
+{
+    auto *l = place(new QLabel(text), left, top, width, height, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Base of the modal windows of a check run (DaneBaza, PomKlaw, PomiarInne, PopSpr): a fixed tool
+// window without a close box, sized in twips and centred on the screen, that sees every key before
+// its controls. Enter on a focused button presses it, Esc anywhere performs the window's cancel
+// action; Enter in a text box does nothing unless the window says otherwise. No button is a
+// default button.
+#include <QDialog>
+
+class AppState;
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+
+class ModalForm : public QDialog {
+    Q_OBJECT
+public:
+    // widthTw x heightTw is the outer size of the window as designed, in twips.
+    ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw, double heightTw,
+              QWidget *parent);
+
+    // The closing of the window by other means than its buttons (the window system, a test driver):
+    // the run is abandoned without asking anything.
+    void reject() override;
+
+protected:
+    // Esc (the window's cancel button, or a question first).
+    virtual void cancelAction() = 0;
+    // What reject() does: cancelled, hidden.
+    virtual void forcedCancel();
+    // A key pressed anywhere in the window, before the control `target` sees it; true = consumed.
+    virtual bool previewKey(QKeyEvent *e, QWidget *target);
+    // Lets the window see the keys of every control it holds; call once the controls exist.
+    void installKeyPreview();
+    // Places a child at a position given in twips within `parent` (the window when null).
+    template <typename W>
+    W *place(W *w, double left, double top, double width, double height, QWidget *parent = nullptr);
+    QLabel *label(const QString &text, double left, double top, double width, double height,
+                  QWidget *parent = nullptr, const char *name = nullptr);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+    AppState &m_state;
+
+private:
+    void placeGeometry(QWidget *w, double left, double top, double width, double height, QWidget *parent);
+};
+
+template <typename W>
+W *ModalForm::place(W *w, double left, double top, double width, double height, QWidget *parent)
+{
+    placeGeometry(w, left, top, width, height, parent);
+    return w;
+}
+
+// True when the text is a number that a Single field can hold (a typed value that would overflow
+// it is refused like any other non-number, before a whole run depends on storing it).
+bool isSingleNumber(const QString &text);
+
+// The remarks as a Memo field keeps them (lines ended by CR LF) and back in a multi-line box.
+QString memoText(const QPlainTextEdit *box);
+void setMemoText(QPlainTextEdit *box, const QString &stored);
+
+// Twips the window's border and title take from its outer size.
+constexpr double kFormBorderTw = 90;
+constexpr double kFormCaptionTw = 360;

@@ -1,0 +1,209 @@
+#include "checks/popspr.h"
+
+#include "app/appstate.h"
+#include "checks/danebaza.h"
+#include "store/record.h"
+#include "ui/datepick.h"
+#include "ui/numbers.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+constexpr double kRowTop = 300, kRowStep = 330, kRowHeight = 285;
+constexpr double kCaptionLeft = 60, kCaptionWidth = 3015, kBoxLeft = 3120, kBoxWidth = 810, kUnitLeft = 3975,
+                 kUnitWidth = 420, kPanelLeft = 4410, kPanelWidth = 480;
+
+bool isDate(const QString &text)
+{
+    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+} // namespace
+
+PopSpr::PopSpr(AppState &state, QWidget *parent)
+    : ModalForm(state, QStringLiteral("PopSpr"), QStringLiteral("Popraw sprawdzenie"), 5220, 6045, parent)
+{
+    frameNaglowek = place(new QGroupBox(QStringLiteral("Nagłówek")), 60, 30, 5010, 2430);
+    frameNaglowek->setObjectName(QStringLiteral("frameNaglowek"));
+    label(QStringLiteral("Numer dokumentu:"), 120, 345, 1800, 255, frameNaglowek);
+    Text7 = place(new QLineEdit, 1980, 300, 2400, 315, frameNaglowek);
+    Text7->setObjectName(QStringLiteral("Text7"));
+    Text7->setMaxLength(20);
+    label(QStringLiteral("Data sprawdzenia:"), 120, 735, 1800, 255, frameNaglowek);
+    Text3 = place(new QLineEdit, 1980, 690, 1200, 315, frameNaglowek);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setMaxLength(10);
+    Image1 = label(QString(), 3255, 690, 315, 315, frameNaglowek, "Image1");
+    Image1->setPixmap(calendarPicture());
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setCursor(Qt::PointingHandCursor);
+    label(QStringLiteral("Osoba sprawdzająca:"), 120, 1125, 1800, 255, frameNaglowek);
+    Text4 = place(new QLineEdit, 1980, 1080, 2880, 315, frameNaglowek);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setMaxLength(kNazwiskoLength);
+    label(QStringLiteral("Stan ogólny (UWAGI):"), 120, 1515, 1800, 255, frameNaglowek);
+    Text9 = place(new QPlainTextEdit, 1980, 1470, 2880, 870, frameNaglowek);
+    Text9->setObjectName(QStringLiteral("Text9"));
+    Text9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text9->setTabChangesFocus(true);
+
+    framePomiary = place(new QGroupBox(QStringLiteral("Pomiary")), 60, 2520, 5010, 2640);
+    framePomiary->setObjectName(QStringLiteral("framePomiary"));
+    struct Def {
+        QLineEdit **box;
+        const char *name;
+        const char *caption;
+        const char *unit;
+        const char *field;
+        const char *gaugeField;
+    };
+    const Def defs[] = {
+        {&Text2, "Text2", "Nacisk pomiarowy (wartość maksymalna):", "[N]", "Nacisk", "NaciskMax"},
+        {&Text8, "Text8", "Zakres rozrzutu nacisku:", "[N]", "ZakresRN", "ZakresRN"},
+        {&Text6, "Text6", "Histereza nacisku:", "[N]", "HisterezaN", "HisterezaN"},
+        {&Text5, "Text5", "Zmiana wskazań wywołana naciskiem bocznym:", "[µm]", "ZmianaW", "ZmianaW"},
+        {&Text1, "Text1", "Rozrzut wskazań:", "[µm]", "RozrzutW", "RozrzutW"},
+        {&Text10, "Text10", "Niepewność pomiaru:", "[µm]", "NiepPom", nullptr},
+        {&Text11, "Text11", "Zmiana położenia kątowego końcówki (diatest):", "[N]", "SilaK", nullptr},
+    };
+    double top = kRowTop;
+    for (const Def &d : defs) {
+        Row row;
+        row.caption = label(QString::fromUtf8(d.caption), kCaptionLeft, top + 15, kCaptionWidth, kRowHeight - 15,
+                            framePomiary);
+        row.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.caption->setObjectName(QStringLiteral("Label_") + QLatin1String(d.name));
+        row.box = *d.box = place(new QLineEdit, kBoxLeft, top, kBoxWidth, kRowHeight, framePomiary);
+        row.box->setObjectName(QLatin1String(d.name));
+        row.unit = label(QString::fromUtf8(d.unit), kUnitLeft, top + 15, kUnitWidth, kRowHeight - 15, framePomiary);
+        row.unit->setObjectName(QStringLiteral("Unit_") + QLatin1String(d.name));
+        row.field = d.field;
+        row.gaugeField = d.gaugeField;
+        m_rows.append(row);
+        top += kRowStep;
+    }
+    auto panel = [&](const char *name, double panelTop, double height) {
+        auto *b = place(new QPushButton(QStringLiteral(">>")), kPanelLeft, panelTop, kPanelWidth, height, framePomiary);
+        b->setObjectName(QLatin1String(name));
+        b->hide();
+        return b;
+    };
+    SSPanel1 = panel("SSPanel1", kRowTop, 2 * kRowStep + kRowHeight);
+    SSPanel2 = panel("SSPanel2", kRowTop + 3 * kRowStep, kRowHeight);
+    SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
+    SSPanel4 = panel("SSPanel4", kRowTop + 6 * kRowStep, kRowHeight);
+
+    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1200, 5250, 1215, 390);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2700, 5250, 1215, 390);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    connect(Command1, &QPushButton::clicked, this, &PopSpr::zapisz);
+    connect(Command2, &QPushButton::clicked, this, &PopSpr::anuluj);
+
+    Text3->installEventFilter(this);
+    Image1->installEventFilter(this);
+    installKeyPreview();
+    Text7->setFocus();
+}
+
+void PopSpr::load(const Record &check, const Record &gauge)
+{
+    Text7->setText(check.text(QStringLiteral("NumerS")));
+    Text3->setText(check.text(QStringLiteral("Data")));
+    Text4->setText(check.text(QStringLiteral("Nazwisko")));
+    setMemoText(Text9, check.text(QStringLiteral("Op9")));
+    for (const Row &r : m_rows) {
+        const bool shown = !r.gaugeField || !gauge.isNull(QLatin1String(r.gaugeField));
+        r.caption->setHidden(!shown);
+        r.box->setHidden(!shown);
+        r.unit->setHidden(!shown);
+        r.box->setText(shown ? defaultText(check.value(QLatin1String(r.field))) : QString());
+    }
+}
+
+Record PopSpr::changes() const
+{
+    Record r;
+    r.set(QStringLiteral("NumerS"), Text7->text())
+        .set(QStringLiteral("Data"), Text3->text())
+        .set(QStringLiteral("Nazwisko"), Text4->text())
+        .set(QStringLiteral("Op9"), memoText(Text9));
+    for (const Row &row : m_rows) {
+        const QString text = row.box->isHidden() ? QString() : row.box->text();
+        r.set(QLatin1String(row.field), text.isEmpty() ? QVariant() : QVariant(text));
+    }
+    return r;
+}
+
+bool PopSpr::Sprawdz()
+{
+    auto fail = [this](QWidget *box, const char *message, bool beep) {
+        if (beep)
+            m_state.msg().beep();
+        m_state.msg().Komunikat(QString::fromUtf8(message), 2, 16, kUwaga);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (Text7->text().trimmed().isEmpty())
+        return fail(Text7, "Nie wprowadzono pola NUMERU DOKUMENTU - Popraw !!!", false);
+    if (!isDate(Text3->text()))
+        return fail(Text3, "Niepoprawnie wprowadzono pole DATA SPRAWDZENIA - Popraw !!!", false);
+    if (Text4->text().trimmed().isEmpty())
+        return fail(Text4, "Nie wprowadzono pole OSOBA SPRAWDZAJĄCA - Popraw !!!", false);
+    const struct {
+        QLineEdit *box;
+        const char *message;
+    } required[] = {
+        {Text1, "Niepoprawnie wprowadzono pole ZAKRES ROZRZUTU WSKAZAŃ - Popraw !!!"},
+        {Text5, "Niepoprawnie wprowadzono pole ZMIANA WSKAZAŃ - Popraw !!!"},
+        {Text2, "Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU - Popraw !!!"},
+        {Text6, "Niepoprawnie wprowadzono pole HISTEREZA NACISKU - Popraw !!!"},
+        {Text8, "Niepoprawnie wprowadzono pole ZAKRES ROZRZUTU NACISKU - Popraw !!!"},
+    };
+    for (const auto &r : required) {
+        if (!r.box->isHidden() && !isSingleNumber(r.box->text()))
+            return fail(r.box, r.message, false);
+    }
+    if (!Text10->text().isEmpty() && !isSingleNumber(Text10->text()))
+        return fail(Text10, "Nieprawidłowa wartość NIEPEWNOŚCI POMIARU - Popraw.", true);
+    if (!Text11->text().isEmpty() && !isSingleNumber(Text11->text()))
+        return fail(Text11,
+                    "Nieprawidłowa wartość SIŁY NIEZBĘDNEJ DO ZMIANY POŁOŻENIA KĄTOWEGO KOŃCÓWKI POMIAROWEJ - Popraw.",
+                    true);
+    return true;
+}
+
+void PopSpr::zapisz()
+{
+    m_state.DialogAccepted = true;
+    if (Sprawdz())
+        hide();
+}
+
+void PopSpr::anuluj()
+{
+    m_state.DialogAccepted = false;
+    hide();
+}
+
+void PopSpr::pickDate()
+{
+    if (checkDateLength(Text3, m_state.msg()))
+        datePick(Text3, this);
+}
+
+bool PopSpr::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Text3 && event->type() == QEvent::MouseButtonDblClick)
+        || (watched == Image1 && event->type() == QEvent::MouseButtonPress)) {
+        pickDate();
+        return true;
+    }
+    return ModalForm::eventFilter(watched, event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// PopSpr ("Popraw sprawdzenie"): corrects a stored check: its header (document number, date,
+// person, remarks) and its additional parameters, including the force that changes the angular
+// position of the contact point. The correction command fills it, shows it and writes changes()
+// back when it was confirmed.
+#include "checks/modalform.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Record;
+
+class PopSpr : public ModalForm {
+    Q_OBJECT
+public:
+    explicit PopSpr(AppState &state, QWidget *parent = nullptr);
+
+    QString tag;   // "P" when opened by the correction command
+
+    // Fills the boxes from the check record; a parameter row is hidden (and left empty) when the
+    // gauge has no limit for it (NaciskMax for the measuring force, the field of the same name else).
+    void load(const Record &check, const Record &gauge);
+    // The check fields as the boxes hold them: texts as typed (an empty one is Null), numbers Null
+    // when the box is empty, hidden boxes Null.
+    Record changes() const;
+
+    void zapisz();      // "&Zapisz"
+    void anuluj();      // "&Anuluj"
+    bool Sprawdz();     // the validation of "&Zapisz"
+    void pickDate();    // double-click on Text3, click on Image1
+
+    QGroupBox *frameNaglowek = nullptr;
+    QGroupBox *framePomiary = nullptr;
+    QLineEdit *Text7 = nullptr;        // NumerS
+    QLineEdit *Text3 = nullptr;        // Data
+    QLabel *Image1 = nullptr;
+    QLineEdit *Text4 = nullptr;        // Nazwisko
+    QPlainTextEdit *Text9 = nullptr;   // Op9
+    QLineEdit *Text2 = nullptr;        // Nacisk
+    QLineEdit *Text8 = nullptr;        // ZakresRN
+    QLineEdit *Text6 = nullptr;        // HisterezaN
+    QLineEdit *Text5 = nullptr;        // ZmianaW
+    QLineEdit *Text1 = nullptr;        // RozrzutW
+    QLineEdit *Text10 = nullptr;       // NiepPom
+    QLineEdit *Text11 = nullptr;       // SilaK
+    // ">>" of the force, side-force, repeatability and angular-force windows: in place, not shown
+    // while those windows do not exist.
+    QPushButton *SSPanel1 = nullptr;
+    QPushButton *SSPanel2 = nullptr;
+    QPushButton *SSPanel3 = nullptr;
+    QPushButton *SSPanel4 = nullptr;
+    QPushButton *Command1 = nullptr;   // "&Zapisz"
+    QPushButton *Command2 = nullptr;   // "&Anuluj"
+
+    struct Row {
+        QLineEdit *box;
+        QLabel *caption;
+        QLabel *unit;
+        const char *field;        // the check field
+        const char *gaugeField;   // the gauge limit that shows the row; null: always shown
+    };
+    const QVector<Row> &rows() const { return m_rows; }
+
+protected:
+    void cancelAction() override { anuluj(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QVector<Row> m_rows;
+};

@@ -1,0 +1,146 @@
+#include "measure/pomiarinne.h"
+
+#include "app/appstate.h"
+#include "store/checks.h"
+#include "ui/inputops.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+constexpr double kRowTop = 120, kRowStep = 330, kRowHeight = 285;
+constexpr double kCaptionLeft = 30, kCaptionWidth = 3000, kBoxLeft = 3075, kBoxWidth = 810, kUnitLeft = 3930,
+                 kUnitWidth = 420, kPanelLeft = 4380, kPanelWidth = 480;
+} // namespace
+
+PomiarInne::PomiarInne(AppState &state, QWidget *parent)
+    : ModalForm(state, QStringLiteral("PomiarInne"), QStringLiteral("Dodatkowe parametry"), 5055, 3000, parent)
+{
+    struct Def {
+        QLineEdit **box;
+        const char *name;
+        const char *caption;
+        const char *unit;
+        const char *gaugeField;
+        const char *message;
+    };
+    const Def defs[] = {
+        {&Text4, "Text4", "Nacisk pomiarowy (wartość maksymalna):", "[N]", "NaciskMin",
+         "Nieprawidłowa wartość NACISKU POMIAROWEGO - Popraw !"},
+        {&Text3, "Text3", "Zakres rozrzutu nacisku:", "[N]", "ZakresRN",
+         "Nieprawidłowa wartość ZAKRESU ROZRZUTU NACISKU - Popraw !"},
+        {&Text2, "Text2", "Histereza nacisku:", "[N]", "HisterezaN",
+         "Nieprawidłowa wartość HISTEREZY NACISKU - Popraw !"},
+        {&Text6, "Text6", "Zmiana wskazań wywołana naciskiem bocznym:", "[µm]", "ZmianaW",
+         "Nieprawidłowa wartość ZMIANY WSKAZAŃ WYWOŁANEJ NACISKIEM BOCZNYM - Popraw !"},
+        {&Text5, "Text5", "Rozrzutu wskazań:", "[µm]", "RozrzutW",
+         "Nieprawidłowa wartość ZAKRESU ROZRZUTU WSKAZAŃ - Popraw !"},
+        {&Text1, "Text1", "Niepewność pomiaru:", "[µm]", nullptr,
+         "Nieprawidłowa wartość NIEPEWNOŚCI POMIARU - Popraw !"},
+    };
+    double top = kRowTop;
+    for (const Def &d : defs) {
+        Row row;
+        row.caption = label(QString::fromUtf8(d.caption), kCaptionLeft, top + 15, kCaptionWidth, kRowHeight - 15);
+        row.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.caption->setObjectName(QStringLiteral("Label_") + QLatin1String(d.name));
+        row.box = *d.box = place(new QLineEdit, kBoxLeft, top, kBoxWidth, kRowHeight);
+        row.box->setObjectName(QLatin1String(d.name));
+        row.unit = label(QString::fromUtf8(d.unit), kUnitLeft, top + 15, kUnitWidth, kRowHeight - 15);
+        row.unit->setObjectName(QStringLiteral("Unit_") + QLatin1String(d.name));
+        row.gaugeField = d.gaugeField;
+        row.message = d.message;
+        m_rows.append(row);
+        top += kRowStep;
+    }
+
+    auto panel = [&](const char *name, double panelTop, double height) {
+        auto *b = place(new QPushButton(QStringLiteral(">>")), kPanelLeft, panelTop, kPanelWidth, height);
+        b->setObjectName(QLatin1String(name));
+        b->hide();
+        return b;
+    };
+    SSPanel1 = panel("SSPanel1", kRowTop, 2 * kRowStep + kRowHeight);
+    SSPanel2 = panel("SSPanel2", kRowTop + 3 * kRowStep, kRowHeight);
+    SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
+
+    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1140, 2175, 1215, 390);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2610, 2175, 1215, 390);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    connect(Command1, &QPushButton::clicked, this, &PomiarInne::zapisz);
+    connect(Command2, &QPushButton::clicked, this, &PomiarInne::anuluj);
+
+    applyGaugeRows();
+    installKeyPreview();
+}
+
+void PomiarInne::applyGaugeRows()
+{
+    for (const Row &r : m_rows) {
+        const bool shown = !r.gaugeField
+            || (m_state.currentGauge && !m_state.currentGauge->isNull(QLatin1String(r.gaugeField)));
+        r.caption->setHidden(!shown);
+        r.box->setHidden(!shown);
+        r.unit->setHidden(!shown);
+    }
+}
+
+void PomiarInne::showEvent(QShowEvent *e)
+{
+    applyGaugeRows();
+    ModalForm::showEvent(e);
+    for (const Row &r : m_rows) {
+        if (!r.box->isHidden()) {
+            r.box->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+void PomiarInne::zapisz()
+{
+    for (const Row &r : m_rows) {
+        if (r.box->isHidden() || (!r.gaugeField && r.box->text().isEmpty()))
+            continue;
+        const QString message = QString::fromUtf8(r.message);
+        if (!SprawdzLiczbe(r.box, message, m_state.msg()))
+            return;
+        // A number too large to be stored would lose the whole check when it is written.
+        if (!isSingleNumber(r.box->text())) {
+            m_state.msg().beep();
+            m_state.msg().Komunikat(message, 2, 16, kUwaga);
+            r.box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_state.DialogAccepted = true;
+    hide();
+}
+
+void PomiarInne::dropExtraMeasurements()
+{
+    QString err;
+    if (!deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &err))
+        m_state.msg().Komunikat(QStringLiteral("Nie udało się usunąć dodatkowych pomiarów przerwanego sprawdzenia.")
+                                    + QLatin1Char('\r') + err,
+                                2, 16, kUwaga);
+}
+
+void PomiarInne::anuluj()
+{
+    if (m_state.msg().Pytanie(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
+        != Messenger::TAK)
+        return;
+    dropExtraMeasurements();
+    m_state.DialogAccepted = false;
+    hide();
+}
+
+void PomiarInne::forcedCancel()
+{
+    dropExtraMeasurements();
+    ModalForm::forcedCancel();
+}

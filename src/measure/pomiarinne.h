@@ -1,0 +1,56 @@
+#pragma once
+// PomiarInne ("Dodatkowe parametry"): the additional parameters that close the first series of a new
+// check: measuring force, its spread and hysteresis, the change of indication under a side force,
+// the spread of indications (each shown only when the gauge has a limit for it) and the measurement
+// uncertainty. The opener reads the fields once the window is hidden. Cancelling abandons the whole
+// check and removes the additional measurements already stored for it.
+#include "checks/modalform.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class PomiarInne : public ModalForm {
+    Q_OBJECT
+public:
+    explicit PomiarInne(AppState &state, QWidget *parent = nullptr);
+
+    void zapisz();   // "&Zapisz"
+    void anuluj();   // "&Anuluj"
+
+    QLineEdit *Text4 = nullptr;   // measuring force (maximum) [N]     -> Nacisk
+    QLineEdit *Text3 = nullptr;   // spread of the measuring force [N] -> ZakresRN
+    QLineEdit *Text2 = nullptr;   // hysteresis of the force [N]       -> HisterezaN
+    QLineEdit *Text6 = nullptr;   // change under a side force [µm]    -> ZmianaW
+    QLineEdit *Text5 = nullptr;   // spread of indications [µm]        -> RozrzutW
+    QLineEdit *Text1 = nullptr;   // uncertainty [µm]                  -> NiepPom
+    // The ">>" buttons of the force, side-force and repeatability windows; they keep their place but
+    // are not shown while those windows do not exist.
+    QPushButton *SSPanel1 = nullptr;
+    QPushButton *SSPanel2 = nullptr;
+    QPushButton *SSPanel3 = nullptr;
+    QPushButton *Command1 = nullptr;   // "&Zapisz"
+    QPushButton *Command2 = nullptr;   // "&Anuluj"
+
+    // The field of the row, its caption and its unit.
+    struct Row {
+        QLineEdit *box;
+        QLabel *caption;
+        QLabel *unit;
+        const char *gaugeField;   // the row is shown when this field of the gauge is not Null; null: always
+        const char *message;      // the notice of "&Zapisz" for a value that is not a number
+    };
+    const QVector<Row> &rows() const { return m_rows; }
+
+protected:
+    void cancelAction() override { anuluj(); }
+    void forcedCancel() override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    // Hides the rows for which the selected gauge has no limit.
+    void applyGaugeRows();
+    void dropExtraMeasurements();
+
+    QVector<Row> m_rows;
+};

@@ -1,0 +1,119 @@
+#include "store/checks.h"
+
+#include "checks/evaluation.h"
+
+namespace {
+
+const QString kSprawdzenia = QStringLiteral("Sprawdzenia");
+const QString kPomiary = QStringLiteral("Pomiary");
+const QString kInnePomiary = QStringLiteral("InnePomiary");
+const QString kIDid = QStringLiteral("IDid");
+
+double at(const std::vector<double> &a, int i)
+{
+    return i >= 0 && std::size_t(i) < a.size() ? a[std::size_t(i)] : kNull;
+}
+
+// Adds the rows in order, each with the next IDP.
+bool insertRows(Database &db, const std::vector<Record> &rows, QString *error)
+{
+    for (Record row : rows) {
+        const auto idp = db.NoweID(QStringLiteral("IDP"), kPomiary, error);
+        if (!idp)
+            return false;
+        row.set(QStringLiteral("IDP"), *idp);
+        if (!db.insert(kPomiary, row, error))
+            return false;
+    }
+    return true;
+}
+
+bool beginOrFail(const Transaction &t, Database &db, QString *error)
+{
+    if (t.active())
+        return true;
+    if (error)
+        *error = db.lastError();
+    return false;
+}
+
+} // namespace
+
+std::vector<Record> seriesRows(qint64 gaugeId, qint64 checkId, int series, const std::vector<double> &up,
+                               const std::vector<double> &down, const std::vector<double> &deviations, int N)
+{
+    std::vector<Record> rows;
+    if (N < 0)
+        return rows;
+    for (int k = 0; 10 * k <= N; ++k) {
+        for (const std::vector<double> *values : {&up, &down}) {
+            Record row;
+            row.set(QStringLiteral("ID"), gaugeId)
+                .set(QStringLiteral("NrSpr"), series)
+                .set(kIDid, checkId);
+            for (int j = 0; j < 10 && 10 * k + j <= N; ++j) {
+                row.set(QStringLiteral("P%1").arg(j), at(*values, 10 * k + j));
+                row.set(QStringLiteral("D%1").arg(j), at(deviations, 10 * k + j));
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+void putResults(Record &r, const ErrorResults &results, const QString &prefix)
+{
+    for (int i = 0; i < ErrorResults::Count; ++i)
+        r.set(prefix + QLatin1String(ErrorResults::name(i)), results[i]);
+}
+
+std::optional<Record> readCheck(Database &db, qint64 checkId, QString *error)
+{
+    auto r = db.selectOne(QStringLiteral("SELECT * FROM [Sprawdzenia] WHERE [IDid] = ?"), {checkId}, error);
+    if (!r || r->isEmpty())
+        return std::nullopt;
+    return r;
+}
+
+bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error)
+{
+    Transaction t(db);
+    if (!beginOrFail(t, db, error))
+        return false;
+    if (!db.insert(kSprawdzenia, check, error) || !insertRows(db, rows, error))
+        return false;
+    return t.commit(error);
+}
+
+bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, const std::vector<Record> &rows,
+                       QString *error)
+{
+    Transaction t(db);
+    if (!beginOrFail(t, db, error))
+        return false;
+    if (!db.update(kSprawdzenia, changes, kIDid, checkId, error) || !insertRows(db, rows, error))
+        return false;
+    return t.commit(error);
+}
+
+bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, QString *error)
+{
+    return db.update(kSprawdzenia, changes, kIDid, checkId, error);
+}
+
+bool deleteCheck(Database &db, qint64 checkId, QString *error)
+{
+    Transaction t(db);
+    if (!beginOrFail(t, db, error))
+        return false;
+    for (const QString &table : {kPomiary, kSprawdzenia, kInnePomiary}) {
+        if (!db.UsunRekordy(table, kIDid, checkId, error))
+            return false;
+    }
+    return t.commit(error);
+}
+
+bool deleteExtraMeasurements(Database &db, qint64 checkId, QString *error)
+{
+    return db.UsunRekordy(kInnePomiary, kIDid, checkId, error);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Storage of checks: the check record in Sprawdzenia, the reading rows of its series in Pomiary and
+// its additional measurements in InnePomiary. Every command that writes several rows does it in one
+// transaction, so a check is either stored whole or not at all.
+#include "store/database.h"
+#include "store/record.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct ErrorResults;
+
+// The reading rows of one series as pairs of ten points in writing order: for pair k (k = 0 ..
+// N/10) first the upward row with P0..P9 = up(10k .. 10k+9), then the downward row with down(..);
+// both carry D0..D9 = the device deviations of the same points. Fields after point N are left out
+// (Null). Each row holds ID, NrSpr and IDid; IDP is given when the rows are stored.
+std::vector<Record> seriesRows(qint64 gaugeId, qint64 checkId, int series, const std::vector<double> &up,
+                               const std::vector<double> &down, const std::vector<double> &deviations, int N);
+
+// Sets the sixteen results in the record under their field names, prefixed ("2" for the second series).
+void putResults(Record &r, const ErrorResults &results, const QString &prefix = QString());
+
+// The check record with the given IDid; nullopt when there is none (or on an error, in *error).
+std::optional<Record> readCheck(Database &db, qint64 checkId, QString *error = nullptr);
+
+// Adds the check record and the rows of its first series (each row gets its own IDP from NoweID,
+// in order) in one transaction.
+bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error = nullptr);
+
+// Sets `changes` in the check record and adds the rows of its second series, in one transaction.
+bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, const std::vector<Record> &rows,
+                       QString *error = nullptr);
+
+// Sets `changes` in the check record (the correction command).
+bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, QString *error = nullptr);
+
+// Deletes the check's rows in Pomiary, Sprawdzenia and InnePomiary, in one transaction.
+bool deleteCheck(Database &db, qint64 checkId, QString *error = nullptr);
+
+// Deletes the additional measurements (InnePomiary rows) of the check.
+bool deleteExtraMeasurements(Database &db, qint64 checkId, QString *error = nullptr);
