@@ -1,11 +1,136 @@
 #include "app/gaugecommands.h"
 
 #include "app/appstate.h"
+#include "app/edczuj.h"
 #include "app/merolin.h"
+#include "app/registerview.h"
+#include "requirements/wymagania.h"
+#include "store/gauges.h"
+#include "store/requirementsets.h"
+#include "ui/numbers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+}
 
 GaugeCommands::GaugeCommands(AppState &state, Merolin &window) : m_state(state), m_window(window) {}
 
-void GaugeCommands::nowy() {}
-void GaugeCommands::popraw() {}
-void GaugeCommands::usun() {}
-void GaugeCommands::zmienWymagania() {}
+void GaugeCommands::reportFailure(const QString &what, const QString &why)
+{
+    m_state.msg().beep();
+    m_state.msg().Komunikat(what + QLatin1Char('\r') + QStringLiteral("(") + why + QStringLiteral(")"), 2, 16, kUwaga);
+}
+
+void GaugeCommands::nowy()
+{
+    QVector<RequirementSet> sets;
+    requirementsets::list(m_state.db(), sets);
+    if (sets.isEmpty()) {
+        m_state.msg().Komunikat(
+            QStringLiteral("Nie zdefiniowano wymagań dla czujników. Przed dopisaniem czujnika do wykazu należy "
+                           "zdefiniować przynajmniej jeden zestaw wymagań - Przerywam !"),
+            2, 16, kUwaga);
+        return;
+    }
+
+    EdCzuj editor(m_state, &m_window);
+    editor.setWindowTitle(QStringLiteral("Nowy czujnik"));
+    editor.exec();
+    if (!m_state.DialogAccepted)
+        return;
+
+    QString err;
+    const auto set = requirementsets::findByGraduation(m_state.db(), NaLiczbe(editor.Combo1->currentText()), &err);
+    if (!set) {
+        m_state.msg().Komunikat(
+            QStringLiteral("Nie znaleziono wymagań dla czujnika o podanej działce elementarnej - Przerywam !"), 2, 16,
+            kUwaga);
+    } else {
+        const auto id = m_state.db().NoweID(QStringLiteral("ID"), QStringLiteral("Baza"), &err);
+        Record gauge;
+        if (id) {
+            gauge.set(QStringLiteral("ID"), *id);
+            const Record typed = editor.values();
+            for (const QString &f : typed.fields())
+                gauge.set(f, typed.value(f));
+            for (const QString &f : requirementsets::copiedFields())
+                gauge.set(f, set->values.value(f));
+        }
+        if (!id || !gauges::insert(m_state.db(), gauge, &err))
+            reportFailure(QStringLiteral("Nie zapisano nowego czujnika."), err);
+    }
+    m_window.registerView()->WypG1();
+}
+
+void GaugeCommands::popraw()
+{
+    if (!m_state.currentGauge || m_window.registerView()->currentRow() == 0) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie można poprawić niewprowadzonych danych - Przerywam !"), 2, 16,
+                                kUwaga);
+        return;
+    }
+    const Record g = *m_state.currentGauge;
+    EdCzuj editor(m_state, &m_window);
+    editor.setWindowTitle(QStringLiteral("Popraw czujnik"));
+    editor.Text1->setText(g.text(QStringLiteral("Numer")));
+    editor.Text2->setText(g.text(QStringLiteral("NumerF")));
+    editor.XPText1->setText(defaultText(g.value(QStringLiteral("SnaO"))));
+    editor.XPCheck1->setChecked(g.integer(QStringLiteral("CzyO")) != 0);
+    editor.Text4->setText(g.text(QStringLiteral("Producent")));
+    m_state.EdCzujPositions[1] = static_cast<int>(g.integer(QStringLiteral("FormatDanych")));
+    editor.hideFixedFields();
+    editor.exec();
+    if (!m_state.DialogAccepted)
+        return;
+
+    QString err;
+    if (!gauges::update(m_state.db(), g.integer(QStringLiteral("ID")), editor.values(), &err))
+        reportFailure(QStringLiteral("Nie zapisano zmian czujnika."), err);
+}
+
+void GaugeCommands::usun()
+{
+    m_state.msg().beep();
+    if (m_state.msg().Pytanie(
+            QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?"), 2, 16, kUwaga)
+        != Messenger::TAK)
+        return;
+    m_state.msg().beep();
+    if (m_state.msg().Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, kUwaga)
+        != Messenger::TAK)
+        return;
+
+    // With an empty register there is nothing to delete.
+    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("ID"))) {
+        QString err;
+        if (!gauges::remove(m_state.db(), m_state.currentGauge->integer(QStringLiteral("ID")), &err))
+            reportFailure(QStringLiteral("Nie usunięto czujnika; dane pozostały bez zmian."), err);
+    }
+    m_window.activationStep();
+}
+
+void GaugeCommands::zmienWymagania()
+{
+    if (!m_state.currentGauge || m_window.registerView()->currentRow() == 0) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(
+            QStringLiteral("Nie można zmienić wymagań dla nieistniejącego czujnika - Przerywam !"), 2, 16, kUwaga);
+        return;
+    }
+    Wymagania window(m_state, &m_window);
+    window.setTag(QStringLiteral("C"));
+    window.exec();
+    // Nothing of the sets is kept between windows; the activation that follows rereads the gauge.
+}
+
+void GaugeCommands::wymaganiaDlaCzujnikow()
+{
+    Wymagania window(m_state, &m_window);
+    window.setTag(QStringLiteral("W"));
+    window.exec();
+}

@@ -1,0 +1,270 @@
+#include "app/edczuj.h"
+
+#include "app/appstate.h"
+#include "store/requirementsets.h"
+#include "store/schema.h"
+#include "ui/komuwagafrm.h"
+#include "ui/numbers.h"
+#include "ui/twips.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+// Layout in twips: label column, control column, unit column; one row every 315 twips.
+constexpr double kLabelLeft = 60, kLabelWidth = 1905;
+constexpr double kControlLeft = 2025, kControlWidth = 1050;
+constexpr double kUnitLeft = 3135, kUnitWidth = 930;
+constexpr double kFirstTop = 120, kRowStep = 315, kRowHeight = 285;
+} // namespace
+
+EdCzuj::EdCzuj(AppState &state, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
+{
+    setObjectName(QStringLiteral("EdCzuj"));
+    setModal(true);
+    setFont(komUwagaFont(8.25));
+    // The outer size as designed (4140 x 3825) less the tool window's caption and borders.
+    setFixedSize(tw(4140 - 60), tw(3825 - 360));
+
+    auto lineEdit = [](const char *name, int maxLength) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QLatin1String(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    Text2 = lineEdit("Text2", 15);
+    Text1 = lineEdit("Text1", 15);
+    Text3 = lineEdit("Text3", 0);
+    Combo1 = new QComboBox;
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr);
+    Combo2 = new QComboBox;
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    Text4 = lineEdit("Text4", 15);
+    Text5 = lineEdit("Text5", 0);
+    XPText1 = lineEdit("XPText1", 0);
+    XPText1->setText(QStringLiteral("100"));
+    XPCheck1 = new QCheckBox;
+    XPCheck1->setObjectName(QStringLiteral("XPCheck1"));
+
+    struct Spec {
+        QWidget *control;
+        const char *label;
+        const char *unit;
+        const char *field;
+    };
+    const Spec specs[] = {
+        {Text2, "Numer fabryczny:", "", "NumerF"},
+        {Text1, "Numer ewidencyjny:", "", "Numer"},
+        {Text3, "Zakres wskazań:", "[mm]", "Zakres"},
+        {Combo1, "Działka elementarna:", "[mm]", "DzialkaE"},
+        {Combo2, "Prezentacja danych:", "(po przecinku)", "FormatDanych"},
+        {Text4, "Producent:", "", "Producent"},
+        {Text5, "Skok przy sprawdzaniu:", "[µm]", "Skok"},
+        {XPText1, "Jeden obrót to:", "[µm]", "SnaO"},
+        {XPCheck1, "Błędy wskazań wg obrotów:", "", "CzyO"},
+    };
+    double top = kFirstTop;
+    for (const Spec &s : specs) {
+        const QString name = s.control->objectName();
+        auto *label = new QLabel(QString::fromUtf8(s.label), this);
+        label->setObjectName(QStringLiteral("Label") + name);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(twRect(kLabelLeft, top, kLabelWidth, kRowHeight));
+        label->setBuddy(s.control);
+        s.control->setParent(this);
+        s.control->setGeometry(twRect(kControlLeft, top, kControlWidth, kRowHeight));
+        QLabel *unit = nullptr;
+        if (*s.unit) {
+            unit = new QLabel(QString::fromUtf8(s.unit), this);
+            unit->setObjectName(QStringLiteral("Unit") + name);
+            unit->setGeometry(twRect(kUnitLeft, top, kUnitWidth, kRowHeight));
+        }
+        m_rows.append(Row{s.control, label, unit, QString::fromLatin1(s.field)});
+        top += kRowStep;
+    }
+
+    SSCommand1 = new QPushButton(QStringLiteral("&Zapisz"), this);
+    SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
+    SSCommand2 = new QPushButton(QStringLiteral("&Anuluj"), this);
+    SSCommand2->setObjectName(QStringLiteral("SSCommand2"));
+    const double buttonTop = top + 90;
+    SSCommand1->setGeometry(twRect(600, buttonTop, 1215, 375));
+    SSCommand2->setGeometry(twRect(2265, buttonTop, 1215, 375));
+    // Enter presses only the button that has the focus.
+    for (QPushButton *b : {SSCommand1, SSCommand2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(SSCommand1, &QPushButton::clicked, this, &EdCzuj::zapisz);
+    connect(SSCommand2, &QPushButton::clicked, this, &EdCzuj::reject);
+
+    // The graduations of the requirement sets, in table order.
+    QVector<RequirementSet> sets;
+    requirementsets::list(m_state.db(), sets);
+    for (const RequirementSet &s : sets)
+        Combo1->addItem(defaultText(s.values.value(QStringLiteral("Zakres"))));
+
+    m_state.EdCzujPositions[0] = 0;
+    m_state.EdCzujPositions[1] = 0;
+    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.EdCzujPositions[0] = i; });
+    connect(Combo2, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.EdCzujPositions[1] = i; });
+    setTabOrder(Text2, Text1);
+    setTabOrder(Text1, Text3);
+    setTabOrder(Text3, Combo1);
+    setTabOrder(Combo1, Combo2);
+    setTabOrder(Combo2, Text4);
+    setTabOrder(Text4, Text5);
+    setTabOrder(Text5, XPText1);
+    setTabOrder(XPText1, XPCheck1);
+    setTabOrder(XPCheck1, SSCommand1);
+    setTabOrder(SSCommand1, SSCommand2);
+}
+
+void EdCzuj::hideFixedFields()
+{
+    for (const Row &r : m_rows) {
+        if (r.control == Text3 || r.control == Combo1 || r.control == Text5) {
+            r.control->hide();
+            r.label->hide();
+            if (r.unit)
+                r.unit->hide();
+        }
+    }
+}
+
+void EdCzuj::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The remembered list positions are chosen when the window is shown. Later activations (after a
+    // notice) leave the boxes as the user left them, so a graduation typed into Combo1 stays.
+    if (m_positionsApplied)
+        return;
+    m_positionsApplied = true;
+    auto choose = [](QComboBox *c, int i) {
+        if (!c->isHidden() && i >= 0 && i < c->count())
+            c->setCurrentIndex(i);
+    };
+    choose(Combo1, m_state.EdCzujPositions[0]);
+    choose(Combo2, m_state.EdCzujPositions[1]);
+    Text2->setFocus(Qt::OtherFocusReason);
+}
+
+bool EdCzuj::refuse(QWidget *box, const QString &message)
+{
+    m_state.msg().beep();
+    m_state.msg().Komunikat(message, 2, 16, kUwaga);
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+int EdCzuj::Sprawdz()
+{
+    auto blank = [](QLineEdit *e) { return e->text().trimmed().isEmpty(); };
+    struct Test {
+        QWidget *box;
+        bool failed;
+        const char *message;
+    };
+    const Test tests[] = {
+        {Text1, blank(Text1), "Nie wprowadzono NUMERU KATALOGOWEGO - Popraw."},
+        {Text2, blank(Text2), "Nie wprowadzono NUMERU FABRYCZNEGO - Popraw."},
+        {Text3, !Text3->isHidden() && !isNumeric(Text3->text()), "ZAKRES WSKAZAŃ nie jest liczbą - Popraw."},
+        {Combo1, !Combo1->isHidden() && !isNumeric(Combo1->currentText()),
+         "DZIAŁKA ELEMENTARNA nie jest liczbą - Popraw."},
+        {Text4, blank(Text4), "Nie wprowadzono PRODUCENTA - Popraw."},
+        // The step is only required here; whether it can be stored is judged by storable().
+        {Text5, !Text5->isHidden() && blank(Text5), "Nie wprowadzono SKOKU SPRAWDZANIA - Popraw."},
+        {XPText1, !isNumeric(XPText1->text().trimmed()), "Nie wprowadzono WYMIARU OBROTU - Popraw."},
+    };
+    for (const Test &t : tests) {
+        if (t.failed) {
+            refuse(t.box, QString::fromUtf8(t.message));
+            return 0;
+        }
+    }
+    return -1;
+}
+
+Record EdCzuj::values() const
+{
+    Record r;
+    r.set(QStringLiteral("Numer"), Text1->text());
+    r.set(QStringLiteral("NumerF"), Text2->text());
+    if (!Text3->isHidden())
+        r.set(QStringLiteral("Zakres"), Text3->text());
+    if (!Combo1->isHidden())
+        r.set(QStringLiteral("DzialkaE"), Combo1->currentText());
+    r.set(QStringLiteral("Producent"), Text4->text());
+    if (!Text5->isHidden())
+        r.set(QStringLiteral("Skok"), Text5->text());
+    r.set(QStringLiteral("FormatDanych"), Combo2->currentIndex());
+    r.set(QStringLiteral("SnaO"), XPText1->text());
+    r.set(QStringLiteral("CzyO"), XPCheck1->isChecked() ? 1 : 0);
+    return r;
+}
+
+bool EdCzuj::storable()
+{
+    const Record r = values();
+    for (const Row &row : m_rows) {
+        if (!r.contains(row.field))
+            continue;
+        const FieldDef *f = fieldDef(QStringLiteral("Baza"), row.field);
+        QString why;
+        if (!f || Database::coerce(*f, r.value(row.field), &why))
+            continue;
+        // The store explains "...: <reason>."; the notice names the box as the user sees it.
+        QString reason = why.mid(why.lastIndexOf(QStringLiteral(": ")) + 2);
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        QString label = row.label->text();
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+        return refuse(row.control, QStringLiteral("Wartości „%1” nie można zapisać w polu %2 (%3) - Popraw.")
+                                       .arg(r.value(row.field).toString().trimmed(), label.toUpper(), reason));
+    }
+    return true;
+}
+
+void EdCzuj::zapisz()
+{
+    if (Sprawdz() != -1 || !storable())
+        return;
+    m_state.DialogAccepted = true;
+    accept();
+}
+
+void EdCzuj::reject()
+{
+    m_state.DialogAccepted = false;
+    QDialog::reject();
+}
+
+void EdCzuj::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()))
+            b->click();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
