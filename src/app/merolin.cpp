@@ -253,7 +253,12 @@ void Merolin::openDeviceConfiguration()
     m_state.reloadSettings();
 }
 
-void Merolin::openRequirementSets() {}
+void Merolin::openRequirementSets()
+{
+    // The windows that list the sets read them afresh when they open; the activation step that
+    // follows this command rereads the register and the selected gauge.
+    m_gauges->wymaganiaDlaCzujnikow();
+}
 
 void Merolin::showAbout()
 {
