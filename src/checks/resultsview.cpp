@@ -2,14 +2,751 @@
 
 #include "app/appstate.h"
 #include "app/merolin.h"
+#include "checks/errorgrid.h"
+#include "checks/export.h"
+#include "checks/resultboxes.h"
+#include "requirements/rozw.h"
+#include "ui/numbers.h"
+#include "ui/titledframe.h"
+#include "ui/twips.h"
 
-ResultsView::ResultsView(AppState &state, Merolin &window) : m_state(state), m_window(window) {}
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cmath>
 
-void ResultsView::gaugeSelected() {}
-void ResultsView::WypG2() {}
-void ResultsView::showCheck() {}
-void ResultsView::przeliczDane() {}
-void ResultsView::showRequirementControls(bool) {}
-void ResultsView::setSeriesButtonVisible(bool) {}
-void ResultsView::copyChart() {}
-void ResultsView::copyData() {}
+static void initPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+QFont gridFont(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setPointSizeF(8);
+    return f;
+}
+
+// Grid2's cells; the direction pictures stand centred in their column.
+class ErrorGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() != 1) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        const QPixmap pm = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!pm.isNull()) {
+            const QRect r(QPoint(0, 0), pm.size() / pm.devicePixelRatio());
+            p->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, r.size(), option.rect), pm);
+        }
+    }
+};
+
+QFrame *borderShape(TitledFrame *frame, const char *name, double left, double top, double width, double height)
+{
+    auto *shape = new QFrame;
+    shape->setObjectName(QLatin1String(name));
+    shape->setFrameShape(QFrame::Box);
+    shape->setFrameShadow(QFrame::Plain);
+    shape->setLineWidth(1);
+    frame->place(shape, left, top, width, height);
+    return shape;
+}
+
+void setBase(QWidget *w, const QColor &c)
+{
+    if (w->palette().color(QPalette::Base) == c)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+// --- ChartPicture ---
+
+ChartPicture::ChartPicture(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setFixedSize(tw(chart::kPictureWidth), tw(chart::kPictureHeight));
+    m_chart = blank();
+}
+
+QImage ChartPicture::blank() const
+{
+    QImage img(tw(chart::kPictureWidth), tw(chart::kPictureHeight), QImage::Format_RGB32);
+    const int dpm = int(std::lround(twipsDpi() / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    return img;
+}
+
+void ChartPicture::draw(const chart::Data &data)
+{
+    m_chart = blank();
+    QPainter p(&m_chart);
+    PainterSurface s(p);
+    chart::Wykres(s, data);
+    p.end();
+    update();
+}
+
+void ChartPicture::clearChart()
+{
+    m_chart = blank();
+    update();
+}
+
+void ChartPicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_chart);
+    PainterSurface s(p);
+    chart::drawOverlay(s, m_overlay);
+}
+
+// --- ResultsView ---
+
+QColor ResultsView::redBox() { return QColor(255, 0, 0); }
+
+ResultsView::ResultsView(AppState &state, Merolin &window) : m_state(state), m_window(window)
+{
+    initPictures();
+    buildWidgets();
+    connect(&m_state, &AppState::menusChanged, this, &ResultsView::syncDeviationBox);
+    syncDeviationBox();
+}
+
+ResultsView::~ResultsView() = default;
+
+void ResultsView::buildWidgets()
+{
+    // --- "Kolejne sprawdzenia" ---
+    TitledFrame *fk = m_window.frameKolejne;
+    Shape4 = borderShape(fk, "Shape4", 60, 375, 2925, 3270);
+    Grid3 = new QTableWidget;
+    Grid3->setObjectName(QStringLiteral("Grid3"));
+    fk->place(Grid3, 75, 390, 2895, 3240);
+    Grid3->setFrameShape(QFrame::NoFrame);
+    Grid3->setFont(gridFont(Grid3));
+    Grid3->setColumnCount(2);
+    Grid3->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Sprawdził")});
+    Grid3->setColumnWidth(0, tw(1065));
+    Grid3->setColumnWidth(1, tw(1500));
+    Grid3->verticalHeader()->hide();
+    Grid3->verticalHeader()->setDefaultSectionSize(tw(255));
+    Grid3->horizontalHeader()->setFixedHeight(tw(285));
+    Grid3->horizontalHeader()->setHighlightSections(false);
+    Grid3->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(Grid3, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (m_quiet || row == previousRow || row < 0)
+            return;
+        // A mouse click goes on to cellClicked, which shows the check once.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            return;
+        onGrid3CurrentChanged(row + 1);
+    });
+    connect(Grid3, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (!m_quiet && row >= 0)
+            selectCheckRow(row + 1);
+    });
+
+    Text7 = new QLineEdit;
+    Text7->setObjectName(QStringLiteral("Text7"));
+    fk->place(Text7, 60, 3705, 2220, 315);
+    Text7->installEventFilter(this);
+    connect(Text7, &QLineEdit::textChanged, this, &ResultsView::dateSearch);
+
+    SSPanel1 = new QPushButton(QStringLiteral("1/2"));
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    QFont bold = SSPanel1->font();
+    bold.setBold(true);
+    SSPanel1->setFont(bold);
+    SSPanel1->setToolTip(QStringLiteral("Seria pomiarów"));
+    fk->place(SSPanel1, 2340, 3690, 645, 345);
+    SSPanel1->hide();
+    connect(SSPanel1, &QPushButton::clicked, this, &ResultsView::switchSeries);
+
+    // --- "Wyniki sprawdzenia" ---
+    TitledFrame *fw = m_window.frameWyniki;
+    QFont small = fw->font();
+    small.setPointSizeF(8);
+    const double firstRow = 390, rowStep = 285;
+    int position = 0;
+    for (const ResultBoxSpec &spec : resultBoxSpecs()) {
+        const std::size_t b = std::size_t(spec.box);
+        const double top = firstRow + position * rowStep;
+        auto *caption = new QLabel(QString::fromUtf8(spec.caption));
+        caption->setObjectName(QStringLiteral("Label1_%1").arg(11 + spec.box));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setFont(small);
+        fw->place(caption, 45, top, 2085, 270);
+        auto *box = new QLineEdit;
+        box->setObjectName(QStringLiteral("XPText1_%1").arg(spec.box));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setFont(small);
+        box->setFocusPolicy(Qt::NoFocus);
+        setBase(box, Qt::white);
+        fw->place(box, 2160, top, 735, 270);
+        auto *unit = new QLabel(QString::fromUtf8(spec.unit));
+        unit->setObjectName(QStringLiteral("Label1_%1").arg(22 + spec.box));
+        unit->setFont(small);
+        fw->place(unit, 2940, top, 360, 270);
+        captionLabel[b] = caption;
+        XPText1[b] = box;
+        unitLabel[b] = unit;
+        ++position;
+    }
+    Image3 = new QLabel;
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setPixmap(QPixmap(QStringLiteral(":/pictures/shield.png")));
+    Image3->setAlignment(Qt::AlignCenter);
+    fw->place(Image3, 1215, 3570, 495, 495);
+    Image3->hide();
+    SSCommand10 = new QToolButton;
+    SSCommand10->setObjectName(QStringLiteral("SSCommand10"));
+    SSCommand10->setIcon(QIcon(QStringLiteral(":/pictures/rozw.png")));
+    SSCommand10->setIconSize(QSize(20, 20));
+    SSCommand10->setToolTip(QStringLiteral("Porównanie WYMAGANIA-WYNIKI"));
+    fw->place(SSCommand10, 2160, 3615, 435, 405);
+    SSCommand10->hide();
+    connect(SSCommand10, &QToolButton::clicked, this, &ResultsView::openRequirements);
+
+    // --- "Błędy wskazań" ---
+    TitledFrame *fb = m_window.frameBledy;
+    Shape5 = borderShape(fb, "Shape5", 45, 360, 6135, 4185);
+    m_grid2Model = new ErrorGridModel(this);
+    Grid2 = new QTableView;
+    Grid2->setObjectName(QStringLiteral("Grid2"));
+    fb->place(Grid2, 60, 375, 6105, 4155);
+    Grid2->setFrameShape(QFrame::NoFrame);
+    Grid2->setFont(gridFont(Grid2));
+    Grid2->setModel(m_grid2Model);
+    Grid2->setItemDelegate(new ErrorGridDelegate(Grid2));
+    Grid2->verticalHeader()->hide();
+    Grid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid2->verticalHeader()->setDefaultSectionSize(tw(255));
+    Grid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid2->horizontalHeader()->setFixedHeight(tw(285));
+    Grid2->horizontalHeader()->setHighlightSections(false);
+    Grid2->horizontalHeader()->setMinimumSectionSize(1);
+    for (int c = 0; c < ErrorGridModel::kColumns; ++c)
+        Grid2->setColumnWidth(c, tw(errorGridColumnWidth(c)));
+    Grid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid2->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid2->setWordWrap(false);
+    Grid2->setCornerButtonEnabled(false);
+    connect(Grid2, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { errorCellSelected(i.row() + 1, i.column()); });
+    connect(Grid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            errorCellSelected(i.row() + 1, i.column());
+    });
+    connect(Grid2, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &i) { startEdit(i.row() + 1, i.column()); });
+
+    Text2 = new QLineEdit(fb);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setFrame(false);
+    Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text2->setFont(gridFont(Text2));
+    Text2->hide();
+    Text2->installEventFilter(this);
+    connect(Text2, &QLineEdit::returnPressed, this, &ResultsView::finishEdit);
+
+    // --- "Wykres błędów wskazań " ---
+    TitledFrame *fc = m_window.frameWykres;
+    Picture1 = new ChartPicture;
+    fc->place(Picture1, 60, 375, chart::kPictureWidth, chart::kPictureHeight);
+    // The deviation box sits on the frame's title strip, in its colours.
+    SSCheck1 = new QCheckBox;
+    SSCheck1->setObjectName(QStringLiteral("SSCheck1"));
+    fc->place(SSCheck1, 5115, 30, 255, 285);
+    SSCheck1->raise();
+    SSCheck1Caption = new QLabel(QStringLiteral("uwzględnij odchyłki wskazań głowicy"));
+    SSCheck1Caption->setObjectName(QStringLiteral("SSCheck1Caption"));
+    SSCheck1Caption->setPalette(fc->titleLabel()->palette());
+    QFont strip = fc->titleLabel()->font();
+    strip.setPointSizeF(8);
+    SSCheck1Caption->setFont(strip);
+    fc->place(SSCheck1Caption, 5385, 30, 3390, 285);
+    SSCheck1Caption->raise();
+    SSCheck1Caption->installEventFilter(this);
+    connect(SSCheck1, &QCheckBox::clicked, this, &ResultsView::deviationBoxClicked);
+}
+
+bool ResultsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text7 && event->type() == QEvent::MouseButtonDblClick) {
+        dateFilter();
+        return true;
+    }
+    if (watched == SSCheck1Caption && event->type() == QEvent::MouseButtonRelease) {
+        SSCheck1->click();
+        return true;
+    }
+    if (watched == Text2 && event->type() == QEvent::FocusOut) {
+        // Leaving the window (a message box, another program) is not leaving the editor.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            finishEdit();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultsView::syncDeviationBox()
+{
+    const QSignalBlocker block(SSCheck1);
+    SSCheck1->setChecked(m_state.ApplyDeviceDeviations);
+}
+
+void ResultsView::showRequirementControls(bool visible)
+{
+    Image3->setVisible(visible);
+    SSCommand10->setVisible(visible);
+}
+
+void ResultsView::setSeriesButtonVisible(bool visible) { SSPanel1->setVisible(visible); }
+
+void ResultsView::setGrid3Row(int row)
+{
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    if (row >= 1 && row <= Grid3->rowCount()) {
+        Grid3->setCurrentCell(row - 1, 0);
+        Grid3->selectRow(row - 1);
+    }
+}
+
+int ResultsView::grid3Row() const { return Grid3->rowCount() > 0 ? Grid3->currentRow() + 1 : 0; }
+
+void ResultsView::gaugeSelected()
+{
+    syncDeviationBox();
+    if (m_state.currentGauge) {
+        const Record &g = *m_state.currentGauge;
+        m_state.DevicePointDeviations = WypOd(m_state.deviationTable(), m_state.LastPointIndex,
+                                              g.num(QStringLiteral("Skok")), g.num(QStringLiteral("Zakres")));
+    }
+    WypG2();
+    setGrid3Row(m_state.CheckRow);
+    showCheck();
+}
+
+void ResultsView::WypG2()
+{
+    Grid3->hide();
+    {
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        Grid3->setRowCount(0);
+    }
+    m_checks.clear();
+    if (!m_state.currentGauge)
+        return;
+    QString err;
+    m_checks = results::checksOfGauge(m_state.db(), m_state.currentGauge->value(QStringLiteral("ID")),
+                                      m_state.CheckFilter.field, m_state.CheckFilter.text, m_state.CheckOrder, &err);
+    if (m_checks.isEmpty()) {
+        m_window.frameBledy->hide();
+        m_window.frameWykres->hide();
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> quiet(m_quiet, true);
+        Grid3->setRowCount(int(m_checks.size()));
+        for (int i = 0; i < m_checks.size(); ++i) {
+            Grid3->setItem(i, 0, new QTableWidgetItem(m_checks[i].text(QStringLiteral("Data"))));
+            Grid3->setItem(i, 1, new QTableWidgetItem(m_checks[i].text(QStringLiteral("Nazwisko"))));
+        }
+    }
+    Grid3->show();
+    setGrid3Row(m_state.CheckRow >= 1 && m_state.CheckRow <= m_checks.size() ? m_state.CheckRow : 1);
+    m_window.frameBledy->show();
+    m_window.frameWykres->show();
+}
+
+void ResultsView::clearBoxes()
+{
+    for (std::size_t b = 0; b < XPText1.size(); ++b) {
+        XPText1[b]->clear();
+        setBase(XPText1[b], Qt::white);
+    }
+}
+
+void ResultsView::setBox(int box, const QString &text, bool red)
+{
+    QLineEdit *e = XPText1[std::size_t(box)];
+    e->setText(text);
+    setBase(e, red ? redBox() : QColor(Qt::white));
+}
+
+void ResultsView::showCheck()
+{
+    // 1. Everything of the previous check goes.
+    if (m_editRow >= 0) {
+        Text2->hide();
+        m_editRow = m_editCol = -1;
+    }
+    Picture1->clearChart();
+    Grid2->clearSpans();
+    m_grid2Model->reset(1);
+    m_series = results::StoredSeries();
+    clearBoxes();
+    m_lastStore = results::StoreOutcome::Unchanged;
+
+    // 2.
+    showRequirementControls(false);
+    SSPanel1->hide();
+    m_window.actDrugaSeria->setEnabled(false);
+
+    // 3.
+    if (!m_state.currentGauge) {
+        m_state.currentCheck.reset();
+        return;
+    }
+    const Record &gauge = *m_state.currentGauge;
+    const double skok = gauge.num(QStringLiteral("Skok"));
+    prepareErrorGrid(*m_grid2Model, 0, skok);
+
+    // 4.
+    if (m_checks.isEmpty()) {
+        m_state.currentCheck.reset();
+        return;
+    }
+    if (gauge.flag(QStringLiteral("CzySprawdzAuto")))
+        showRequirementControls(true);
+
+    // 5.
+    int row = grid3Row();
+    if (row < 1 || row > m_checks.size())
+        row = 1;
+    m_state.CheckRow = row;
+    setGrid3Row(row);
+    Record &check = m_checks[row - 1];
+    m_state.currentCheck = check;
+
+    // 6.
+    if (check.integer(QStringLiteral("IleSpr")) == 2)
+        SSPanel1->show();
+    else
+        m_window.actDrugaSeria->setEnabled(true);
+
+    // 7.
+    const int series = m_state.CurrentSeries == 2 ? 2 : 1;
+    m_state.CurrentCheckId = check.integer(QStringLiteral("IDid"));
+    QString err;
+    if (!results::loadSeries(m_state.db(), check.value(QStringLiteral("ID")), check.value(QStringLiteral("IDid")),
+                             series, m_series, &err)
+        || m_series.rows.empty())
+        return;
+
+    // 8. and 9.: the table's frame, then the chart step (load, evaluate, store, values, colours, drawing).
+    const int N = m_state.LastPointIndex;
+    m_grid2Model->beginFill();
+    prepareErrorGrid(*m_grid2Model, int(m_series.rows.size()), skok);
+    WczytajSerie(m_series.rows, N, m_state.ApplyDeviceDeviations, m_state.PointDeviations, m_state.UpErrors,
+                 m_state.DownErrors);
+    const ErrorResults r = ObliczBledy(m_state.UpErrors, m_state.DownErrors, m_state.evalParams());
+    m_state.ErrorResults = r;
+    QString storeError;
+    m_lastStore = results::storeResults(m_state.db(), check, series, r, &storeError);
+    // The window shows the fresh results even when they could not be stored.
+    Record shown = check;
+    if (m_lastStore == results::StoreOutcome::Failed)
+        for (int i = 0; i < ErrorResults::Count; ++i)
+            shown.set(results::resultField(i, series),
+                      isNull(r[i]) ? QVariant() : QVariant(double(static_cast<float>(r[i]))));
+    m_state.currentCheck = shown;
+
+    WypG3(*m_grid2Model, m_state.UpErrors, m_state.DownErrors, N, m_state.ValueFormat);
+    const double M = OznaczHist(*m_grid2Model, N, shown.num(results::resultField(ErrorResults::Histereza, series)));
+    m_state.MaxAbsError = M;
+    m_grid2Model->endFill();
+    for (int k = 0; 2 * k + 2 < m_grid2Model->gridRows(); ++k)
+        Grid2->setSpan(2 * k, 0, 2, 1);
+
+    chart::Data d;
+    d.N = N;
+    d.M = M;
+    d.Zakres = gauge.num(QStringLiteral("Zakres"));
+    d.Skok = skok;
+    d.up = &m_state.UpErrors;
+    d.down = &m_state.DownErrors;
+    d.deviations = &m_state.PointDeviations;
+    d.applyDeviations = m_state.ApplyDeviceDeviations;
+    Picture1->draw(d);
+    if (m_mirror)
+        chart::Wykres(*m_mirror, d);
+    Picture1->overlay().M = M;
+
+    // 10. to 13.
+    fillBoxes(shown);
+
+    // 14.
+    m_window.frameBledy->setTitle(series == 2 ? QStringLiteral("Błędy wskazań [µm] dla drugiego sprawdzenia")
+                                              : QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
+    SSPanel1->setText(series == 2 ? QStringLiteral("2/2") : QStringLiteral("1/2"));
+
+    // 15.
+    {
+        const QSignalBlocker block(Grid2->selectionModel());
+        Grid2->setCurrentIndex(m_grid2Model->index(0, 1));
+    }
+    errorCellSelected(1, 1);
+
+    if (m_lastStore == results::StoreOutcome::Failed) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wyników sprawdzenia w bazie danych.") + QLatin1Char('\r')
+                                    + storeError,
+                                2, 16, kUwaga);
+    }
+}
+
+void ResultsView::fillBoxes(const Record &check)
+{
+    Image3->setToolTip(QString());
+    for (std::size_t b = 0; b < XPText1.size(); ++b) {
+        setBox(int(b), QString(), false);
+        XPText1[b]->show();
+        captionLabel[b]->show();
+        unitLabel[b]->show();
+    }
+
+    const Record &gauge = *m_state.currentGauge;
+    const int series = m_state.CurrentSeries == 2 ? 2 : 1;
+    bool met = true;
+    for (const ResultBoxSpec &spec : resultBoxSpecs()) {
+        BoxState st;
+        if (spec.box == kForceBox) {
+            st = forceBox(check.num(QStringLiteral("Nacisk")), gauge.num(QStringLiteral("NaciskMin")),
+                          gauge.num(QStringLiteral("NaciskMax")));
+        } else {
+            QString field = QString::fromUtf8(spec.field);
+            if (spec.hasSeries2 && series == 2)
+                field.prepend(QLatin1Char('2'));
+            st = OznaczK(check.num(field), gauge.num(QString::fromUtf8(spec.limit)),
+                         spec.valueFormat ? m_state.ValueFormat : QStringLiteral("0.0"),
+                         QString::fromUtf8(spec.tooltip), tooltipUnit(spec));
+        }
+        const std::size_t b = std::size_t(spec.box);
+        if (!st.visible) {
+            captionLabel[b]->hide();
+            XPText1[b]->hide();
+            unitLabel[b]->hide();
+            continue;
+        }
+        setBox(spec.box, st.text, st.red);
+        XPText1[b]->setToolTip(st.tooltip);
+        captionLabel[b]->setToolTip(st.tooltip);
+        if (st.red)
+            met = false;
+    }
+
+    Image3->setPixmap(QPixmap(met ? QStringLiteral(":/pictures/badge_ok.png")
+                                  : QStringLiteral(":/pictures/badge_fail.png")));
+    Image3->setToolTip(met ? QStringLiteral("Czujnik spełnia wymagania") : QStringLiteral("Czujnik nie spełnia wymagań"));
+}
+
+void ResultsView::przeliczDane()
+{
+    // Showing the selected check loads its series, evaluates it and stores the results.
+    if (!m_state.currentGauge || m_checks.isEmpty())
+        return;
+    showCheck();
+}
+
+void ResultsView::selectCheckRow(int row)
+{
+    setGrid3Row(row);
+    showCheck();
+}
+
+void ResultsView::onGrid3CurrentChanged(int row) { selectCheckRow(row); }
+
+void ResultsView::errorCellSelected(int row, int)
+{
+    if (chart::moveBand(Picture1->overlay().band, row, m_state.LastPointIndex))
+        Picture1->update();
+}
+
+bool ResultsView::startEdit(int row, int col)
+{
+    if (m_state.ApplyDeviceDeviations) {
+        m_state.msg().Komunikat(
+            QStringLiteral("Edycja wartości pomiarowych możliwa tylko dla danych nieobciążonych błędem wskazań "
+                           "urządzenia pomiarowego. Odznacz pole UWZGLĘDNIJ ODCHYŁKI WSKAZAŃ GŁOWICY i powtórz "
+                           "operację !"),
+            2, 16, kUwaga);
+        return false;
+    }
+    if (col < 2 || row < 1 || row >= m_grid2Model->gridRows())
+        return false;
+    const QString text = m_grid2Model->text(row, col);
+    if (text.trimmed().isEmpty())
+        return false;
+    m_editRow = row;
+    m_editCol = col;
+    m_editText = text;
+    const QModelIndex index = m_grid2Model->index(row - 1, col);
+    Grid2->scrollTo(index);
+    const QRect cell = Grid2->visualRect(index);
+    const QPoint topLeft = Grid2->viewport()->mapTo(m_window.frameBledy, cell.topLeft());
+    Text2->setGeometry(QRect(topLeft, cell.size()));
+    Text2->setText(text);
+    Text2->selectAll();
+    Text2->show();
+    Text2->raise();
+    Text2->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void ResultsView::finishEdit()
+{
+    if (m_finishing || m_editRow < 0 || Text2->isHidden())
+        return;
+    const QScopedValueRollback<bool> guard(m_finishing, true);
+    const QString text = Text2->text();
+    auto close = [this] {
+        Text2->hide();
+        m_editRow = m_editCol = -1;
+    };
+    if (text == m_editText) {
+        close();
+        return;
+    }
+    if (!isNumeric(text)) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Wprowadz liczbę."), 2, 16, kUwaga);
+        Text2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::size_t index = std::size_t(m_editRow - 1);
+    const int column = m_editCol - 2;
+    const float value = NaLiczbe(text);
+    QString err;
+    const bool stored = index < m_series.rowIds.size()
+                        && results::storeReading(m_state.db(), m_series.rowIds[index], column, value, &err);
+    if (!stored) {
+        // The cell keeps the stored value: what is shown is what the database holds.
+        close();
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wartości pomiaru w bazie danych.") + QLatin1Char('\r')
+                                    + (err.isEmpty() ? QStringLiteral("Brak wiersza pomiarów.") : err),
+                                2, 16, kUwaga);
+        return;
+    }
+    m_series.rows[index].P[std::size_t(column)] = value;
+    m_grid2Model->setText(m_editRow, m_editCol, text);
+    close();
+}
+
+void ResultsView::dateSearch(const QString &text)
+{
+    const int i = results::findPrefix(m_checks, QStringLiteral("Data"), text);
+    if (i < 0)
+        return;
+    const bool hadFocus = Text7->hasFocus();
+    m_state.CheckRow = i + 1;
+    setGrid3Row(i + 1);
+    showCheck();
+    Grid3->scrollTo(Grid3->model()->index(i, 0), QAbstractItemView::PositionAtTop);
+    if (hadFocus)
+        Text7->setFocus();
+}
+
+void ResultsView::dateFilter()
+{
+    const QString text = Text7->text();
+    m_state.CheckOrder = QStringLiteral("Data");
+    if (text.trimmed().isEmpty())
+        m_state.CheckFilter.clear();
+    else
+        m_state.CheckFilter = ListFilter{QStringLiteral("Data"), text};
+    WypG2();
+    showCheck();
+}
+
+void ResultsView::switchSeries()
+{
+    m_state.CurrentSeries = m_state.CurrentSeries == 2 ? 1 : 2;
+    showCheck();
+}
+
+void ResultsView::deviationBoxClicked(bool checked)
+{
+    m_state.ApplyDeviceDeviations = checked;
+    showCheck();
+}
+
+void ResultsView::openRequirements()
+{
+    {
+        RozW window(m_state, &m_window);
+        window.exec();
+    }
+    m_window.activationStep();
+}
+
+QString ResultsView::exportData() const
+{
+    ExportInput in;
+    in.gauge = m_state.currentGauge;
+    in.check = m_state.currentCheck;
+    errorGridCells(*m_grid2Model, in.upCells, in.downCells);
+    for (int box : exportBoxOrder()) {
+        const std::size_t b = std::size_t(box);
+        if (XPText1[b]->isHidden())
+            continue;
+        in.results.append({QString::fromUtf8(resultBoxSpec(box).exportLabel), XPText1[b]->text()});
+    }
+    return exportText(in, m_state.NewLine);
+}
+
+void ResultsView::copyChart()
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setImage(Picture1->chart());
+    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+}
+
+void ResultsView::copyData()
+{
+    const QString text = exportData();
+    QClipboard *cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setText(text);
+    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The eleven result boxes of the main window: what each one shows, and how a value is compared
+// with its limit. No widgets here; the results view applies the states to its boxes.
+#include <QString>
+#include <array>
+
+struct ResultBoxSpec {
+    int box;                  // index of XPText1
+    const char *caption;      // caption label
+    const char *unit;         // unit label
+    const char *field;        // check field (series 1)
+    bool hasSeries2;          // "2"-prefixed field for series 2
+    const char *limit;        // gauge field of the limit
+    bool valueFormat;         // ValueFormat, else "0.0"
+    const char *tooltip;      // tooltip text before the value
+    const char *exportLabel;  // label of the clipboard text
+};
+
+// In the order the boxes are filled and shown, top to bottom.
+const std::array<ResultBoxSpec, 11> &resultBoxSpecs();
+// The spec of a box by its XPText1 index.
+const ResultBoxSpec &resultBoxSpec(int box);
+// Box indices in the order of the result lines of the clipboard text.
+const std::array<int, 11> &exportBoxOrder();
+constexpr int kForceBox = 2;
+
+struct BoxState {
+    bool visible = true;
+    QString text;
+    QString tooltip;
+    bool red = false;         // above its limit: the verdict is "not met"
+};
+
+// One result box (OznaczK): hidden for a Null value; the text in the format; the tooltip
+// "<text><value> / <limit><unit>" with the plain numbers (a Null limit gives nothing between " / "
+// and the unit); red when the value is strictly greater than the limit (a Null limit never is).
+BoxState OznaczK(double value, double limit, const QString &format, const QString &tooltipText, const QString &unit);
+
+// The measuring-force box: hidden for a Null force; no tooltip and no comparison without a lower
+// limit; red below the lower or above the upper limit (a Null upper limit is not compared).
+BoxState forceBox(double force, double lower, double upper);
+
+// The unit text of the tooltips: the unit label after one blank.
+QString tooltipUnit(const ResultBoxSpec &spec);

@@ -1,0 +1,191 @@
+#include "requirements/rozw.h"
+
+#include "app/appstate.h"
+#include "store/record.h"
+#include "ui/numbers.h"
+#include "ui/twips.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const std::array<RozWRow, 11> kRows = {{
+    {0, "Nacisk pomiarowy    od:               do:              [N]  "},
+    {1, "Zakres rozrzutu nacisku pomiarowego:               [N]  "},
+    {2, "Histereza nacisku pomiarowego:               [N]  "},
+    {4, "Rozrzutu wskazań:               [µm]"},
+    {3, "Zmiana wskazań wywołana działaniem siły bocznej:               [µm]"},
+    {5, "Histereza w całym zakresie pomiarowym:               [µm]"},
+    {6, "Błąd wskazań w 100 % zakresu pomiarowego (cały zakres):               [µm]"},
+    {7, "Błąd wskazań w 20 % zakresu pomiarowego (2 obroty):               [µm]"},
+}};
+
+// Requirement (gauge) field, result (check) field of the first series, and whether the row
+// follows the shown series; index 0 is the force with its upper limit.
+struct CellFields {
+    const char *requirement;
+    const char *result;
+    bool series;
+};
+const CellFields kFields[11] = {
+    {"NaciskMax", "Nacisk", false},  {"ZakresRN", "ZakresRN", false}, {"HisterezaN", "HisterezaN", false},
+    {"ZmianaW", "ZmianaW", false},   {"RozrzutW", "RozrzutW", false}, {"Histereza", "Histereza", true},
+    {"BladP", "BladP", true},        {"Blad2", "Blad2", true},        {"Blad1", "Blad1", true},
+    {"Blad05", "Blad05", true},      {"Blad01", "Blad01", true},
+};
+
+} // namespace
+
+const std::array<RozWRow, 11> &rozWRows() { return kRows; }
+
+RozWCells computeRozW(const Record &gauge, const Record &check, int series, const QString &valueFormat)
+{
+    RozWCells c;
+    const QString oneDecimal = QStringLiteral("0.0");
+    c.lower = formatNumber(gauge.value(QStringLiteral("NaciskMin")), oneDecimal);
+    for (int i = 0; i < 11; ++i) {
+        const QString format = i >= 5 ? valueFormat : oneDecimal;
+        QString resultField = QLatin1String(kFields[i].result);
+        if (kFields[i].series && series == 2)
+            resultField.prepend(QLatin1Char('2'));
+        c.requirement[std::size_t(i)] = formatNumber(gauge.value(QLatin1String(kFields[i].requirement)), format);
+        c.result[std::size_t(i)] = formatNumber(check.value(resultField), format);
+    }
+
+    // The texts are compared as shown: a result that shows the same as its requirement passes.
+    for (int i = 1; i < 11; ++i) {
+        const QString &req = c.requirement[std::size_t(i)];
+        if (req.isEmpty())
+            continue;
+        c.red[std::size_t(i)] = NaLiczbe(c.result[std::size_t(i)]) > NaLiczbe(req);
+    }
+    const QString &force = c.result[0];
+    if (!force.isEmpty()) {
+        const float f = NaLiczbe(force);
+        const float lower = NaLiczbe(c.lower);   // an empty lower limit reads 0
+        // An empty upper limit sets no limit, as for every other row; read as 0 it would mark
+        // every measured force.
+        const bool overUpper = !c.requirement[0].isEmpty() && f > NaLiczbe(c.requirement[0]);
+        c.red[0] = overUpper || lower > f;
+    }
+    return c;
+}
+
+QColor RozW::markColor() { return QColor(255, 0, 0); }
+
+namespace {
+
+QLineEdit *cell(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setFrame(false);
+    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160,160,160); padding: 0 2px; }"));
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    e->setPalette(p);
+    return e;
+}
+
+// Spans of at least ten blanks in a label: the cells stand over them.
+QVector<QPair<int, int>> blankRuns(const QString &text)
+{
+    QVector<QPair<int, int>> out;
+    static const QRegularExpression re(QStringLiteral(" {10,}"));
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out.append({int(m.capturedStart()), int(m.capturedLength())});
+    }
+    return out;
+}
+
+} // namespace
+
+RozW::RozW(AppState &state, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RozW"));
+    setWindowTitle(QStringLiteral("Porównanie WYMAGANIA-WYNIKI"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(tw(6375), tw(4410));
+
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
+    const QFontMetricsF fm(small);
+
+    // Labels are right-aligned against the requirement column; the cells cover their runs of blanks.
+    const double labelRight = 5295, resultLeft = 5355, resultWidth = 900, rowHeight = 300, firstRow = 420;
+    auto heading = [&](const QString &text, double left, double width) {
+        auto *l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignCenter);
+        QFont f = small;
+        f.setBold(true);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+        l->setGeometry(twRect(left, 120, width, 240));
+        return l;
+    };
+
+    const Record gauge = state.currentGauge ? *state.currentGauge : Record();
+    const Record check = state.currentCheck ? *state.currentCheck : Record();
+    const RozWCells cells = computeRozW(gauge, check, state.CurrentSeries, state.ValueFormat);
+
+    double reqLeft = labelRight, reqRight = labelRight;
+    for (std::size_t r = 0; r < kRows.size(); ++r) {
+        const int index = kRows[r].index;
+        const QString text = QString::fromUtf8(kRows[r].label);
+        const double top = firstRow + double(r) * rowHeight;
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Label%1").arg(index));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(twRect(60, top, labelRight - 60, rowHeight - 30));
+
+        // Pixel positions of the blank runs, measured from the label's right edge.
+        const QVector<QPair<int, int>> runs = blankRuns(text);
+        const int right = tw(labelRight);
+        for (int k = 0; k < runs.size(); ++k) {
+            const double fromRun = fm.horizontalAdvance(text.mid(runs[k].first));
+            const double runWidth = fm.horizontalAdvance(text.mid(runs[k].first, runs[k].second));
+            const int left = int(right - fromRun) + 2;
+            QLineEdit *e;
+            if (index == 0 && k == 0) {
+                e = m_lower = cell(this, QStringLiteral("WymOd"));
+                e->setText(cells.lower);
+            } else {
+                e = m_req[std::size_t(index)] = cell(this, QStringLiteral("Wym%1").arg(index));
+                e->setText(cells.requirement[std::size_t(index)]);
+                reqLeft = std::min(reqLeft, pxToTwips(left));
+                reqRight = std::max(reqRight, pxToTwips(int(left + runWidth - 4)));
+            }
+            e->setGeometry(left, tw(top), int(runWidth) - 4, tw(rowHeight - 45));
+            e->raise();
+        }
+
+        QLineEdit *res = m_res[std::size_t(index)] = cell(this, QStringLiteral("Wyn%1").arg(index));
+        res->setText(cells.result[std::size_t(index)]);
+        res->setGeometry(twRect(resultLeft, top, resultWidth, rowHeight - 45));
+        if (cells.red[std::size_t(index)]) {
+            QPalette p = res->palette();
+            p.setColor(QPalette::Base, markColor());
+            res->setPalette(p);
+        }
+    }
+    heading(QStringLiteral("WYMAGANIA"), reqLeft - 300, (reqRight - reqLeft) + 600);
+    heading(QStringLiteral("WYNIKI"), resultLeft - 150, resultWidth + 300);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_ok->setGeometry(twRect((6375 - 1215) / 2, 3840, 1215, 375));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok->setFocus();
+}

@@ -1,0 +1,207 @@
+#include "store/results.h"
+
+#include "store/schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace results {
+
+namespace {
+
+const QString kChecks = QStringLiteral("Sprawdzenia");
+
+// Escapes the LIKE pattern characters so that every typed character stands for itself.
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// The ORDER BY list from field names of the table; names outside the schema are left out.
+QString orderList(const QString &table, const QString &order)
+{
+    QStringList parts;
+    for (const QString &p : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const FieldDef *f = fieldDef(table, p.trimmed());
+        if (f)
+            parts << quoted(f->name);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool sameStored(const QVariant &stored, double value)
+{
+    const bool storedNull = !stored.isValid() || stored.isNull();
+    if (storedNull || isNull(value))
+        return storedNull && isNull(value);
+    bool ok = false;
+    const double s = stored.toDouble(&ok);
+    return ok && static_cast<float>(s) == static_cast<float>(value);
+}
+
+} // namespace
+
+QVector<Record> checksOfGauge(Database &db, const QVariant &gaugeId, const QString &filterField,
+                              const QString &filterText, const QString &order, QString *error)
+{
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE [ID] = ?").arg(quoted(kChecks));
+    QVariantList binds{gaugeId};
+    if (!filterField.trimmed().isEmpty()) {
+        const FieldDef *f = fieldDef(kChecks, filterField.trimmed());
+        if (f) {
+            sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(quoted(f->name));
+            binds << QStringLiteral("%") + likeLiteral(filterText) + QStringLiteral("%");
+        }
+    }
+    QString orderBy = orderList(kChecks, order);
+    // Rows that tie keep the order they were stored in.
+    orderBy = orderBy.isEmpty() ? QStringLiteral("rowid") : orderBy + QStringLiteral(", rowid");
+    sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return db.select(sql, binds, error);
+}
+
+int findPrefix(const QVector<Record> &checks, const QString &field, const QString &text)
+{
+    for (int i = 0; i < checks.size(); ++i) {
+        if (checks[i].isNull(field))
+            continue;
+        if (checks[i].text(field).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, int series, StoredSeries &out,
+                QString *error)
+{
+    out.rows.clear();
+    out.rowIds.clear();
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    // Columns by position: rowid, P0..P9, D0..D9.
+    QString cols = QStringLiteral("rowid");
+    for (int j = 0; j < 10; ++j)
+        cols += QStringLiteral(", [P%1]").arg(j);
+    for (int j = 0; j < 10; ++j)
+        cols += QStringLiteral(", [D%1]").arg(j);
+    const QString sql = QStringLiteral("SELECT %1 FROM [Pomiary] WHERE [ID] = ? AND [IDid] = ? AND [NrSpr] = ? "
+                                       "ORDER BY [IDP], rowid")
+                            .arg(cols);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(gaugeId);
+    q.addBindValue(checkId);
+    q.addBindValue(series);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        SeriesRow r;
+        for (int j = 0; j < 10; ++j) {
+            const QVariant p = q.value(1 + j), d = q.value(11 + j);
+            r.P[std::size_t(j)] = p.isNull() ? kNull : p.toDouble();
+            r.D[std::size_t(j)] = d.isNull() ? kNull : d.toDouble();
+        }
+        out.rows.push_back(r);
+        out.rowIds.push_back(q.value(0).toLongLong());
+    }
+    return true;
+}
+
+QString resultField(int resultIndex, int series)
+{
+    const QString name = QLatin1String(ErrorResults::name(resultIndex));
+    return series == 2 ? QStringLiteral("2") + name : name;
+}
+
+StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorResults &r, QString *error)
+{
+    bool changed = false;
+    for (int i = 0; i < ErrorResults::Count && !changed; ++i)
+        changed = !sameStored(check.value(resultField(i, series)), r[i]);
+    if (!changed)
+        return StoreOutcome::Unchanged;
+
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < ErrorResults::Count; ++i) {
+        sets << quoted(resultField(i, series)) + QStringLiteral(" = ?");
+        binds << (isNull(r[i]) ? QVariant() : QVariant(static_cast<double>(static_cast<float>(r[i]))));
+    }
+    QSqlQuery q(db.connection());
+    const QString sql = QStringLiteral("UPDATE [Sprawdzenia] SET %1 WHERE [ID] IS ? AND [IDid] IS ?")
+                            .arg(sets.join(QStringLiteral(", ")));
+    binds << check.value(QStringLiteral("ID")) << check.value(QStringLiteral("IDid"));
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        return StoreOutcome::Failed;
+    }
+    if (q.numRowsAffected() < 1) {
+        if (error)
+            *error = QStringLiteral("Sprawdzenie nie istnieje już w bazie danych.");
+        return StoreOutcome::Failed;
+    }
+    for (int i = 0; i < ErrorResults::Count; ++i)
+        check.set(resultField(i, series), binds[i]);
+    return StoreOutcome::Written;
+}
+
+bool storeReading(Database &db, qint64 rowId, int column, double value, QString *error)
+{
+    if (column < 0 || column > 9 || !std::isfinite(value)) {
+        if (error)
+            *error = QStringLiteral("Nieprawidłowa wartość pomiaru.");
+        return false;
+    }
+    if (std::fabs(value) > 3.4e38) {
+        if (error)
+            *error = QStringLiteral("Liczba jest za duża.");
+        return false;
+    }
+    Transaction t(db);
+    if (!t.active()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    QSqlQuery q(db.connection());
+    bool ok = q.prepare(QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column));
+    if (ok) {
+        q.addBindValue(static_cast<double>(static_cast<float>(value)));
+        q.addBindValue(rowId);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Wiersz pomiarów nie istnieje już w bazie danych.");
+        return false;
+    }
+    return t.commit(error);
+}
+
+} // namespace results
