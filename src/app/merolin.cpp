@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
+#include "measure/glowica.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -249,7 +250,12 @@ void Merolin::activationStep()
 
 void Merolin::openDeviceConfiguration()
 {
-    // The device configuration window re-reads the settings record and deviation table itself.
+    {
+        Glowica window(m_state, this);
+        window.exec();
+    }
+    // Every later reader starts from what is stored; the deviation table is read where it is used
+    // (the activation step that follows reselects the gauge and interpolates its deviations).
     m_state.reloadSettings();
 }
 
