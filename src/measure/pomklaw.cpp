@@ -57,7 +57,9 @@ PomKlaw::PomKlaw(AppState &state, QWidget *parent)
     SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
     SSFrame1->setFont(boldFont(9.75));
 
-    const QFont normal = komUwagaFont(8.25);
+    // Explicitly not bold: the controls would otherwise take the frame caption's weight.
+    QFont normal = komUwagaFont(8.25);
+    normal.setBold(false);
     Label1_1 = label(QStringLiteral("Wartość sprawdzana:"), 240, 360, 2400, 255, SSFrame1, "Label1_1");
     Label1_0 = label(QStringLiteral("Wartość odchyłki:"), 2835, 360, 2400, 255, SSFrame1, "Label1_0");
 
