@@ -16,9 +16,12 @@
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
+// Wider than the first design (5220 twips) so that the longest caption fits whole in the fonts
+// available here, which run wider than the one it was drawn for.
+constexpr double kWidth = 5880, kHeight = 6045, kFrameWidth = 5670;
 constexpr double kRowTop = 300, kRowStep = 330, kRowHeight = 285;
-constexpr double kCaptionLeft = 60, kCaptionWidth = 3015, kBoxLeft = 3120, kBoxWidth = 810, kUnitLeft = 3975,
-                 kUnitWidth = 420, kPanelLeft = 4410, kPanelWidth = 480;
+constexpr double kCaptionLeft = 60, kCaptionWidth = 3600, kBoxLeft = 3720, kBoxWidth = 810, kUnitLeft = 4575,
+                 kUnitWidth = 405, kPanelLeft = 5040, kPanelWidth = 480;
 
 bool isDate(const QString &text)
 {
@@ -27,9 +30,9 @@ bool isDate(const QString &text)
 } // namespace
 
 PopSpr::PopSpr(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("PopSpr"), QStringLiteral("Popraw sprawdzenie"), 5220, 6045, parent)
+    : ModalForm(state, QStringLiteral("PopSpr"), QStringLiteral("Popraw sprawdzenie"), kWidth, kHeight, parent)
 {
-    frameNaglowek = place(new QGroupBox(QStringLiteral("Nagłówek")), 60, 30, 5010, 2430);
+    frameNaglowek = place(new QGroupBox(QStringLiteral("Nagłówek")), 60, 30, kFrameWidth, 2430);
     frameNaglowek->setObjectName(QStringLiteral("frameNaglowek"));
     label(QStringLiteral("Numer dokumentu:"), 120, 345, 1800, 255, frameNaglowek);
     Text7 = place(new QLineEdit, 1980, 300, 2400, 315, frameNaglowek);
@@ -44,16 +47,16 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
     label(QStringLiteral("Osoba sprawdzająca:"), 120, 1125, 1800, 255, frameNaglowek);
-    Text4 = place(new QLineEdit, 1980, 1080, 2880, 315, frameNaglowek);
+    Text4 = place(new QLineEdit, 1980, 1080, 3000, 315, frameNaglowek);
     Text4->setObjectName(QStringLiteral("Text4"));
     Text4->setMaxLength(kNazwiskoLength);
     label(QStringLiteral("Stan ogólny (UWAGI):"), 120, 1515, 1800, 255, frameNaglowek);
-    Text9 = place(new QPlainTextEdit, 1980, 1470, 2880, 870, frameNaglowek);
+    Text9 = place(new QPlainTextEdit, 1980, 1470, 3570, 870, frameNaglowek);
     Text9->setObjectName(QStringLiteral("Text9"));
     Text9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text9->setTabChangesFocus(true);
 
-    framePomiary = place(new QGroupBox(QStringLiteral("Pomiary")), 60, 2520, 5010, 2640);
+    framePomiary = place(new QGroupBox(QStringLiteral("Pomiary")), 60, 2520, kFrameWidth, 2640);
     framePomiary->setObjectName(QStringLiteral("framePomiary"));
     struct Def {
         QLineEdit **box;
@@ -99,9 +102,9 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
     SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
     SSPanel4 = panel("SSPanel4", kRowTop + 6 * kRowStep, kRowHeight);
 
-    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1200, 5250, 1215, 390);
+    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1560, 5250, 1215, 390);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2700, 5250, 1215, 390);
+    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 3015, 5250, 1215, 390);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &PopSpr::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PopSpr::anuluj);

@@ -10,13 +10,16 @@
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
+// The window is wider than its first design (5055 twips) so that the longest caption fits whole in
+// the fonts available here, which run wider than the one it was drawn for.
+constexpr double kWidth = 5640, kHeight = 3000;
 constexpr double kRowTop = 120, kRowStep = 330, kRowHeight = 285;
-constexpr double kCaptionLeft = 30, kCaptionWidth = 3000, kBoxLeft = 3075, kBoxWidth = 810, kUnitLeft = 3930,
-                 kUnitWidth = 420, kPanelLeft = 4380, kPanelWidth = 480;
+constexpr double kCaptionLeft = 60, kCaptionWidth = 3600, kBoxLeft = 3720, kBoxWidth = 810, kUnitLeft = 4575,
+                 kUnitWidth = 405, kPanelLeft = 5010, kPanelWidth = 480;
 } // namespace
 
 PomiarInne::PomiarInne(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("PomiarInne"), QStringLiteral("Dodatkowe parametry"), 5055, 3000, parent)
+    : ModalForm(state, QStringLiteral("PomiarInne"), QStringLiteral("Dodatkowe parametry"), kWidth, kHeight, parent)
 {
     struct Def {
         QLineEdit **box;
@@ -66,9 +69,9 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
     SSPanel2 = panel("SSPanel2", kRowTop + 3 * kRowStep, kRowHeight);
     SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
 
-    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1140, 2175, 1215, 390);
+    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1425, 2175, 1215, 390);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2610, 2175, 1215, 390);
+    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2910, 2175, 1215, 390);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &PomiarInne::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PomiarInne::anuluj);
