@@ -1,0 +1,825 @@
+// The results view of the main window: the check list with its date search and filter, showing a
+// check (table, stored results, boxes, badge, series switch, chart), editing a stored reading, the
+// deviation box, "Przelicz dane", the clipboard commands, and the queries behind them.
+#include "app/appstate.h"
+#include "app/merolin.h"
+#include "checks/chart.h"
+#include "checks/errorgrid.h"
+#include "checks/resultboxes.h"
+#include "checks/resultsview.h"
+#include "fixture.h"
+#include "print/surface.h"
+#include "store/results.h"
+#include "testenv.h"
+#include "ui/numbers.h"
+#include "ui/titledframe.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+using Op = RecordingSurface::Op;
+
+// Readings with one decimal that wander around 0; the downward ones lag a little.
+std::vector<double> upSeries(int N)
+{
+    std::vector<double> v(std::size_t(N) + 1);
+    for (int i = 0; i <= N; ++i)
+        v[std::size_t(i)] = i == 0 ? 0.0 : ((i * 7) % 23 - 11) / 10.0;
+    return v;
+}
+std::vector<double> downSeries(int N)
+{
+    std::vector<double> v = upSeries(N);
+    for (int i = 1; i <= N; ++i)
+        v[std::size_t(i)] += ((i * 5) % 7 - 3) / 10.0;
+    return v;
+}
+
+Record gaugeFields(double zakres, double skok)
+{
+    return Record().set("Zakres", zakres).set("Skok", skok);
+}
+
+Record storedCheck(Fixture &f, qint64 idid)
+{
+    return *f.db().selectOne("SELECT * FROM Sprawdzenia WHERE IDid = ?", {idid});
+}
+
+qint64 totalChanges(Fixture &f) { return f.db().selectOne("SELECT total_changes() AS n")->integer("n"); }
+
+// Adds a second series to a check and marks it as having two.
+void addSecondSeries(Fixture &f, qint64 gaugeId, qint64 idid, const std::vector<double> &up,
+                     const std::vector<double> &down)
+{
+    const int N = int(up.size()) - 1;
+    for (int k = 0; 10 * k <= N; ++k)
+        for (const auto *s : {&up, &down}) {
+            Record row;
+            row.set("ID", gaugeId).set("IDP", *f.db().NoweID("IDP", "Pomiary")).set("NrSpr", 2).set("IDid", idid);
+            for (int j = 0; j < 10 && 10 * k + j <= N; ++j)
+                row.set(QStringLiteral("P%1").arg(j), (*s)[std::size_t(10 * k + j)]).set(QStringLiteral("D%1").arg(j), 0.0);
+            QVERIFY(f.db().insert("Pomiary", row));
+        }
+    QVERIFY(f.db().exec("UPDATE Sprawdzenia SET IleSpr = 2 WHERE IDid = ?", {idid}));
+}
+
+// Selects the gauge of the register row and the check of the check-list row, through the register.
+ResultsView &select(Fixture &f, int gaugeRow, int checkRow = 1)
+{
+    Merolin &w = f.window();
+    f.state.GaugeRow = gaugeRow;
+    f.state.CheckRow = checkRow;
+    w.activationStep();
+    return *w.resultsView();
+}
+
+// The results of readings as the database keeps them (32-bit values).
+ErrorResults expectedResults(Fixture &f, std::vector<double> up, std::vector<double> down)
+{
+    for (auto *a : {&up, &down})
+        for (double &v : *a)
+            v = double(float(v));
+    return ObliczBledy(up, down, f.state.evalParams());
+}
+
+bool sameFloat(const QVariant &stored, double v)
+{
+    if (isNull(v))
+        return stored.isNull() || !stored.isValid();
+    return stored.isValid() && !stored.isNull() && float(stored.toDouble()) == float(v);
+}
+
+QString shownText(ResultsView &rv, int box) { return rv.XPText1[std::size_t(box)]->text(); }
+bool isRed(ResultsView &rv, int box)
+{
+    return rv.XPText1[std::size_t(box)]->palette().color(QPalette::Base) == ResultsView::redBox();
+}
+// "shown" or "hidden" when caption, box and unit agree, "mixed" otherwise.
+QString boxState(ResultsView &rv, int box)
+{
+    const std::size_t b = std::size_t(box);
+    const int shown = !rv.captionLabel[b]->isHidden() + !rv.XPText1[b]->isHidden() + !rv.unitLabel[b]->isHidden();
+    return shown == 3 ? QStringLiteral("shown") : shown == 0 ? QStringLiteral("hidden") : QStringLiteral("mixed");
+}
+
+QImage imageOf(const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+} // namespace
+
+class TestResultsView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+
+    // N = 95: 20 rows and the heading; decade starts, headings, arrows, merged column 0; the results
+    // of the shown series are stored and a second showing writes nothing.
+    void tableOfNinetyFivePoints()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(9.5, 100));
+        const auto up = upSeries(95), down = downSeries(95);
+        const qint64 idid = f.addCheck(g, up, down);
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        QCOMPARE(f.state.LastPointIndex, 95);
+
+        ErrorGridModel &m = *rv.grid2Model();
+        QCOMPARE(m.gridRows(), 21);
+        QCOMPARE(rv.Grid2->model()->rowCount(), 20);
+        QStringList headings;
+        for (int c = 0; c < 12; ++c)
+            headings << m.text(0, c);
+        QCOMPARE(headings, (QStringList{"", "", "0,00", "0,10", "0,20", "0,30", "0,40", "0,50", "0,60", "0,70",
+                                        "0,80", "0,90"}));
+        const int widths[12] = {600, 250, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500};
+        for (int c = 0; c < 12; ++c)
+            QCOMPARE(rv.Grid2->columnWidth(c), tw(widths[c]));
+        for (int k = 0; k < 10; ++k) {
+            const QString start = formatNumber(double(k), "0.00");
+            QCOMPARE(m.text(2 * k + 1, 0), start);
+            QCOMPARE(m.text(2 * k + 2, 0), start);
+            QCOMPARE(m.picture(2 * k + 1), ErrorGridModel::Picture::Up);
+            QCOMPARE(m.picture(2 * k + 2), ErrorGridModel::Picture::Down);
+            QCOMPARE(rv.Grid2->rowSpan(2 * k, 0), 2);
+        }
+        // Values formatted with the gauge's one decimal; in the last pair only points 90..95.
+        QCOMPARE(m.text(1, 3), formatNumber(up[1], "0.0"));
+        QCOMPARE(m.text(4, 2 + 7), formatNumber(down[17], "0.0"));
+        for (int c = 2; c <= 11; ++c) {
+            QCOMPARE(m.text(19, c).isEmpty(), c > 7);
+            QCOMPARE(m.text(20, c).isEmpty(), c > 7);
+        }
+        QCOMPARE(rv.Grid2->currentIndex().row(), 0);
+        QCOMPARE(rv.Grid2->currentIndex().column(), 1);
+
+        // The sixteen results of series 1 are stored; the second series' fields stay empty.
+        const ErrorResults want = expectedResults(f, up, down);
+        const Record stored = storedCheck(f, idid);
+        for (int i = 0; i < ErrorResults::Count; ++i) {
+            QVERIFY2(sameFloat(stored.value(ErrorResults::name(i)), want[i]), ErrorResults::name(i));
+            QVERIFY(stored.isNull(QStringLiteral("2") + ErrorResults::name(i)));
+        }
+        QCOMPARE(f.state.CurrentCheckId, idid);
+        QCOMPARE(f.state.currentCheck->integer("IDid"), idid);
+        QVERIFY(f.state.ErrorResults == want);
+        QCOMPARE(shownText(rv, 5), formatNumber(want[ErrorResults::Histereza], "0.0"));
+        QCOMPARE(shownText(rv, 6), formatNumber(want[ErrorResults::BladP], "0.0"));
+
+        // A one-series check: the second-series command is enabled, the switch hidden.
+        QVERIFY(w.actDrugaSeria->isEnabled());
+        QVERIFY(rv.SSPanel1->isHidden());
+        QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
+
+        const qint64 before = totalChanges(f);
+        rv.showCheck();
+        QCOMPARE(rv.lastStore(), results::StoreOutcome::Unchanged);
+        QCOMPARE(totalChanges(f), before);
+        w.activationStep();
+        QCOMPARE(totalChanges(f), before);
+    }
+
+    // A window result that cannot be computed hides its caption, box and unit; they come back for a
+    // check that has it.
+    void nullResultHidesItsBox()
+    {
+        Fixture f;
+        f.addGauge(gaugeFields(10, 200));   // N = 50: the 1 % window is shorter than one interval
+        f.addGauge(gaugeFields(10, 100));
+        f.addCheck(1, upSeries(50), downSeries(50));
+        f.addCheck(2, upSeries(100), downSeries(100));
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(boxState(rv, 10), QStringLiteral("hidden"));
+        for (int box : {5, 6, 7, 8, 9})
+            QCOMPARE(boxState(rv, box), QStringLiteral("shown"));
+        // No force, spread or side-force result was measured.
+        for (int box : {0, 1, 2, 3, 4})
+            QCOMPARE(boxState(rv, box), QStringLiteral("hidden"));
+        QVERIFY(!rv.exportData().contains("Błąd w 1% zakresu:"));
+        QVERIFY(rv.exportData().contains("Błąd w 5% zakresu:\t"));
+
+        select(f, 2);
+        QCOMPARE(boxState(rv, 10), QStringLiteral("shown"));
+    }
+
+    // Tooltips "<text><value> / <limit><unit>", red above a limit, the badge's verdict and pictures.
+    void limitsTooltipsAndBadge()
+    {
+        Fixture f;
+        // The hysteresis has no limit; the whole-range error a very small one.
+        f.addGauge(Record(gaugeFields(1, 100)).set("Histereza", QVariant()).set("BladP", 0.1));
+        f.addGauge(Record(gaugeFields(1, 100)).set("CzySprawdzAuto", false));
+        const std::vector<double> up{0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5};
+        const std::vector<double> down{0, 0.5, 1.25, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5};
+        f.addCheck(1, up, down, Record().set("RozrzutW", 0.25).set("ZmianaW", 2.5));
+        f.addCheck(2, up, down);
+        ResultsView &rv = select(f, 1);
+
+        QCOMPARE(shownText(rv, 5), QStringLiteral("0,3"));
+        QCOMPARE(rv.XPText1[5]->toolTip(), QStringLiteral("Histereza 0,25 /  [µm]"));
+        QCOMPARE(rv.captionLabel[5]->toolTip(), rv.XPText1[5]->toolTip());
+        QVERIFY(!isRed(rv, 5));
+        QCOMPARE(rv.XPText1[6]->toolTip(),
+                 QStringLiteral("Błąd wskazań w pełnym zakresie pomiarowym 5 / 0,1 [µm]"));
+        QVERIFY(isRed(rv, 6));
+        // Single-series values in "0.0", compared with the gauge's same-named limits (3 and none here).
+        QCOMPARE(shownText(rv, 0), QStringLiteral("0,3"));
+        QCOMPARE(rv.XPText1[0]->toolTip(), QStringLiteral("Rozrzut wskazań 0,25 /  [µm]"));
+        QCOMPARE(shownText(rv, 1), QStringLiteral("2,5"));
+        QVERIFY(!isRed(rv, 1));
+
+        QVERIFY(!rv.Image3->isHidden());
+        QVERIFY(!rv.SSCommand10->isHidden());
+        QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik nie spełnia wymagań"));
+        QCOMPARE(imageOf(rv.Image3->pixmap()), imageOf(QPixmap(":/pictures/badge_fail.png")));
+
+        // The same check against the default limits (BladP 12) passes; the gauge has no shield.
+        select(f, 2);
+        QVERIFY(!isRed(rv, 6));
+        QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik spełnia wymagania"));
+        QCOMPARE(imageOf(rv.Image3->pixmap()), imageOf(QPixmap(":/pictures/badge_ok.png")));
+        QVERIFY(rv.Image3->isHidden());
+        QVERIFY(rv.SSCommand10->isHidden());
+    }
+
+    void boxRules_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("below") << 2.9 << 3.0 << false;
+        QTest::newRow("equal") << 3.0 << 3.0 << false;
+        QTest::newRow("above") << 3.1 << 3.0 << true;
+        QTest::newRow("no limit") << 99.0 << kNull << false;
+        QTest::newRow("equal as stored") << double(float(0.3)) << 0.3 << false;
+    }
+    void boxRules()
+    {
+        QFETCH(double, value);
+        QFETCH(double, limit);
+        QFETCH(bool, red);
+        const BoxState b = OznaczK(value, limit, "0.00", "X ", " [µm]");
+        QVERIFY(b.visible);
+        QCOMPARE(b.red, red);
+        QCOMPARE(b.tooltip, "X " + defaultText(value) + " / " + defaultText(limit) + " [µm]");
+        QVERIFY(!OznaczK(kNull, limit, "0.00", "X ", " [µm]").visible);
+    }
+
+    void forceRules_data()
+    {
+        QTest::addColumn<double>("force");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("above") << 1.6 << 0.5 << 1.5 << true
+                               << QString("Nacisk pomiarowy (wartość maksymalna)  1,6 / (0,5 do 1,5) [N]");
+        QTest::newRow("at the upper limit") << 1.5 << 0.5 << 1.5 << false
+                                            << QString("Nacisk pomiarowy (wartość maksymalna)  1,5 / (0,5 do 1,5) [N]");
+        QTest::newRow("below") << 0.4 << 0.5 << 1.5 << true
+                               << QString("Nacisk pomiarowy (wartość maksymalna)  0,4 / (0,5 do 1,5) [N]");
+        QTest::newRow("no lower limit") << 9.0 << kNull << 1.5 << false << QString();
+        QTest::newRow("no upper limit") << 9.0 << 0.5 << kNull << false
+                                        << QString("Nacisk pomiarowy (wartość maksymalna)  9 / (0,5 do ) [N]");
+    }
+    void forceRules()
+    {
+        QFETCH(double, force);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        QFETCH(bool, red);
+        QFETCH(QString, tooltip);
+        const BoxState b = forceBox(force, lower, upper);
+        QCOMPARE(b.red, red);
+        QCOMPARE(b.tooltip, tooltip);
+        QCOMPARE(b.text, formatNumber(force, "0.0"));
+        QVERIFY(!forceBox(kNull, lower, upper).visible);
+    }
+
+    // The force box of the window, against the gauge's limits.
+    void forceBoxInTheWindow()
+    {
+        Fixture f;
+        f.addGauge(Record(gaugeFields(1, 100)).set("NaciskMin", 0.5).set("NaciskMax", 1.5));
+        f.addCheck(1, upSeries(10), upSeries(10), Record().set("Nacisk", 1.6));
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(shownText(rv, kForceBox), QStringLiteral("1,6"));
+        QVERIFY(isRed(rv, kForceBox));
+        QCOMPARE(rv.XPText1[kForceBox]->toolTip(),
+                 QStringLiteral("Nacisk pomiarowy (wartość maksymalna)  1,6 / (0,5 do 1,5) [N]"));
+        QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik nie spełnia wymagań"));
+    }
+
+    // Light yellow where the displayed values of a point differ by at least the hysteresis; rows white
+    // and light cyan elsewhere; cells after N never marked.
+    void hysteresisMarking()
+    {
+        Fixture f;
+        f.addGauge(gaugeFields(1.5, 100));   // N = 15
+        f.addGauge(gaugeFields(1.5, 100));
+        const auto up = upSeries(15);
+        f.addCheck(1, up, up);               // hysteresis 0: every pair is marked
+        auto down = up;
+        down[4] += 0.7;                      // the largest difference, at point 4
+        down[9] += 0.3;
+        f.addCheck(2, up, down);
+
+        ResultsView &rv = select(f, 1);
+        ErrorGridModel &m = *rv.grid2Model();
+        const QColor yellow(255, 255, 0), white(255, 255, 255), cyan(200, 255, 255);
+        for (int p = 0; p <= 19; ++p) {
+            const int k = p / 10, col = p % 10 + 2;
+            QCOMPARE(m.background(2 * k + 1, col), p <= 15 ? yellow : white);
+            QCOMPARE(m.background(2 * k + 2, col), p <= 15 ? yellow : cyan);
+        }
+        QCOMPARE(f.state.MaxAbsError, double(NaLiczbe(formatNumber(1.1, "0.0"))));
+
+        select(f, 2);
+        for (int p = 0; p <= 15; ++p) {
+            const int k = p / 10, col = p % 10 + 2;
+            const bool marked = p == 4;
+            QCOMPARE(m.background(2 * k + 1, col), marked ? yellow : white);
+            QCOMPARE(m.background(2 * k + 2, col), marked ? yellow : cyan);
+        }
+    }
+
+    // The series switch shows and stores the second series only in the "2" fields; another gauge
+    // starts again at series 1.
+    void secondSeries()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(2, 100));
+        f.addGauge(gaugeFields(2, 100));
+        const auto up = upSeries(20), down = downSeries(20);
+        const qint64 idid = f.addCheck(g, up, down);
+        std::vector<double> up2(21), down2(21);
+        for (int i = 0; i <= 20; ++i) {
+            up2[std::size_t(i)] = i * 0.1;
+            down2[std::size_t(i)] = i * 0.1 + (i % 2 ? 0.4 : 0.0);
+        }
+        addSecondSeries(f, g, idid, up2, down2);
+        const qint64 single = f.addCheck(g, up, down, Record().set("Data", "2026-12-02"));
+        f.addCheck(2, up, down);
+
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        QVERIFY(!rv.SSPanel1->isHidden());
+        QCOMPARE(rv.SSPanel1->text(), QStringLiteral("1/2"));
+        QVERIFY(!w.actDrugaSeria->isEnabled());
+        const Record first = storedCheck(f, idid);
+        QVERIFY(first.isNull("2Histereza"));
+
+        QTest::mouseClick(rv.SSPanel1, Qt::LeftButton);
+        QCOMPARE(f.state.CurrentSeries, 2);
+        QCOMPARE(rv.SSPanel1->text(), QStringLiteral("2/2"));
+        QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla drugiego sprawdzenia"));
+        QCOMPARE(rv.grid2Model()->text(1, 3), QStringLiteral("0,1"));
+        QCOMPARE(rv.grid2Model()->text(2, 3), QStringLiteral("0,5"));
+
+        const ErrorResults want2 = expectedResults(f, up2, down2);
+        const Record after = storedCheck(f, idid);
+        for (int i = 0; i < ErrorResults::Count; ++i) {
+            const QString name = ErrorResults::name(i);
+            QVERIFY2(sameFloat(after.value("2" + name), want2[i]), qPrintable(name));
+            QCOMPARE(after.value(name), first.value(name));
+        }
+        QCOMPARE(shownText(rv, 5), formatNumber(want2[ErrorResults::Histereza], "0.0"));
+        QCOMPARE(shownText(rv, 6), formatNumber(want2[ErrorResults::BladP], "0.0"));
+
+        // Another check of the same gauge keeps series 2: without one, its table stays empty.
+        rv.selectCheckRow(2);
+        QCOMPARE(f.state.CurrentCheckId, single);
+        QCOMPARE(rv.grid2Model()->gridRows(), 1);
+        QVERIFY(rv.SSPanel1->isHidden());
+        QVERIFY(storedCheck(f, single).isNull("2Histereza"));
+
+        // Back to the first check, then another gauge: series 1 again.
+        rv.selectCheckRow(1);
+        QCOMPARE(rv.SSPanel1->text(), QStringLiteral("2/2"));
+        select(f, 2);
+        QCOMPARE(f.state.CurrentSeries, 1);
+        QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
+        select(f, 1);
+        QCOMPARE(rv.SSPanel1->text(), QStringLiteral("1/2"));
+    }
+
+    // Editing a stored reading in place: refused with the correction on, letters keep the editor open,
+    // a comma is accepted and the value goes to the right field of the right row; a refused write is
+    // reported and not shown as stored.
+    void editingAReading()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(2, 100));
+        const qint64 idid = f.addCheck(g, upSeries(20), downSeries(20));
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        ErrorGridModel &m = *rv.grid2Model();
+        auto storedP = [&](int storedRow, int j) {
+            const qint64 rowid = rv.series().rowIds[std::size_t(storedRow)];
+            return f.db().selectOne(QStringLiteral("SELECT P%1 AS v FROM Pomiary WHERE rowid = ?").arg(j), {rowid})
+                ->value("v");
+        };
+        auto cellCentre = [&](int row, int col) {
+            return rv.Grid2->visualRect(rv.Grid2->model()->index(row - 1, col)).center();
+        };
+
+        // The correction is on: refused with the message.
+        f.state.ApplyDeviceDeviations = true;
+        QVERIFY(!rv.startEdit(3, 5));
+        QCOMPARE(f.msg.messages.size(), 1);
+        QCOMPARE(f.msg.messages[0].text,
+                 QStringLiteral("Edycja wartości pomiarowych możliwa tylko dla danych nieobciążonych błędem "
+                                "wskazań urządzenia pomiarowego. Odznacz pole UWZGLĘDNIJ ODCHYŁKI WSKAZAŃ GŁOWICY i "
+                                "powtórz operację !"));
+        QCOMPARE(f.msg.messages[0].title, QStringLiteral("UWAGA !!!"));
+        QCOMPARE(f.msg.messages[0].iconKind, 16);
+        QVERIFY(rv.Text2->isHidden());
+        f.state.ApplyDeviceDeviations = false;
+        f.msg.clear();
+
+        // Headings, the fixed columns and empty cells cannot be edited.
+        QVERIFY(!rv.startEdit(3, 1));
+        QVERIFY(!rv.startEdit(0, 3));
+        QVERIFY(!rv.startEdit(6, 5));   // point 25 > N
+
+        // Row 3 is the upward row of points 10..19; column 5 is point 13, field P3 of the third stored row.
+            // A double-click arrives as a click, then the double-click and its release.
+        QTest::mouseClick(rv.Grid2->viewport(), Qt::LeftButton, {}, cellCentre(3, 5));
+        QTest::mouseDClick(rv.Grid2->viewport(), Qt::LeftButton, {}, cellCentre(3, 5));
+        QTest::mouseRelease(rv.Grid2->viewport(), Qt::LeftButton, {}, cellCentre(3, 5));
+        QVERIFY(!rv.Text2->isHidden());
+        QCOMPARE(rv.Text2->text(), m.text(3, 5));
+        QCOMPARE(rv.Text2->selectedText(), m.text(3, 5));
+        QTRY_VERIFY(rv.Text2->hasFocus());
+        QTest::keyClicks(rv.Text2, "abc");
+        QTest::keyClick(rv.Text2, Qt::Key_Return);
+        QCOMPARE(f.msg.texts(), QStringList{"Wprowadz liczbę."});
+        QCOMPARE(f.msg.messages[0].iconKind, 16);
+        QVERIFY(!rv.Text2->isHidden());
+        QVERIFY(sameFloat(storedP(2, 3), upSeries(20)[13]));
+
+        rv.Text2->clear();
+        QTest::keyClicks(rv.Text2, "2,5");
+        QTest::keyClick(rv.Text2, Qt::Key_Return);
+        QVERIFY(rv.Text2->isHidden());
+        QCOMPARE(m.text(3, 5), QStringLiteral("2,5"));
+        QCOMPARE(storedP(2, 3).toDouble(), 2.5);
+        QCOMPARE(f.msg.messages.size(), 1);
+        // Neighbouring fields and rows are untouched.
+        QVERIFY(sameFloat(storedP(2, 4), upSeries(20)[14]));
+        QVERIFY(sameFloat(storedP(3, 3), downSeries(20)[13]));
+        // The results follow at the next showing.
+        rv.showCheck();
+        QCOMPARE(m.text(3, 5), QStringLiteral("2,5"));
+
+        // Leaving the editor with the text unchanged stores nothing.
+        const qint64 before = totalChanges(f);
+        QVERIFY(rv.startEdit(4, 2));
+        rv.finishEdit();
+        QVERIFY(rv.Text2->isHidden());
+        QCOMPARE(totalChanges(f), before);
+
+        // A full stop works too; the database refusing the write is reported and the cell keeps its value.
+        QVERIFY(f.db().exec("CREATE TRIGGER block BEFORE UPDATE ON Pomiary BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
+        f.msg.clear();
+        const QString old = m.text(4, 2);
+        QVERIFY(rv.startEdit(4, 2));
+        rv.Text2->setText("-1.5");
+        rv.finishEdit();
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY(f.msg.messages[0].text.startsWith("Nie zapisano wartości pomiaru w bazie danych."));
+        QVERIFY(f.msg.messages[0].text.contains("zablokowane"));
+        QCOMPARE(m.text(4, 2), old);
+        QVERIFY(rv.Text2->isHidden());
+        QVERIFY(f.db().exec("DROP TRIGGER block"));
+        QVERIFY(rv.startEdit(4, 2));
+        rv.Text2->setText("-1.5");
+        rv.finishEdit();
+        QCOMPARE(storedP(3, 0).toDouble(), -1.5);
+        QCOMPARE(m.text(4, 2), QStringLiteral("-1.5"));
+        Q_UNUSED(idid);
+        w.hide();
+    }
+
+    // The deviation box follows the setting from start-up on; ticking it shows the corrected errors,
+    // stores the results computed from them and draws the device's deviations.
+    void deviationCorrection()
+    {
+        Fixture f;
+        QVERIFY(f.db().exec("UPDATE Glowica SET CzyOdch = 1"));
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        const auto up = upSeries(10), down = downSeries(10);
+        const qint64 idid = f.addCheck(g, up, down);
+        QVERIFY(f.db().exec("UPDATE Pomiary SET D0 = 0, D1 = 0.5, D2 = 0.5, D3 = 0.5, D4 = 0.5, D5 = 0.5, "
+                            "D6 = 0.5, D7 = 0.5, D8 = 0.5, D9 = 0.5"));
+        RecordingSurface rec;
+        Merolin &w = f.window();
+        ResultsView &rv = *w.resultsView();
+        QVERIFY(f.state.ApplyDeviceDeviations);
+        QVERIFY(rv.SSCheck1->isChecked());
+        rv.setChartMirror(&rec);
+        rv.showCheck();
+        QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(up[1] - 0.5, "0.0"));
+        QCOMPARE(rv.grid2Model()->text(2, 3), formatNumber(down[1] - 0.5, "0.0"));
+        // Points 0 and 10 are the D0 of their pairs: no deviation there.
+        std::vector<double> cu = up, cd = down;
+        for (int i = 1; i <= 9; ++i) {
+            cu[std::size_t(i)] = double(float(up[std::size_t(i)])) - 0.5;
+            cd[std::size_t(i)] = double(float(down[std::size_t(i)])) - 0.5;
+        }
+        const ErrorResults corrected = ObliczBledy(cu, cd, f.state.evalParams());
+        QVERIFY(sameFloat(storedCheck(f, idid).value("BladPg"), corrected[ErrorResults::BladPg]));
+        QCOMPARE(rec.lines(chart::deviationColor()).size(), 10);
+        QVERIFY(rv.exportData().contains("rosnące:\t0,0\t" + formatNumber(up[1] - 0.5, "0.0") + "\t"));
+
+        rec.ops.clear();
+        QTest::mouseClick(rv.SSCheck1, Qt::LeftButton);
+        QVERIFY(!f.state.ApplyDeviceDeviations);
+        QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(up[1], "0.0"));
+        QVERIFY(sameFloat(storedCheck(f, idid).value("BladPg"), expectedResults(f, up, down)[ErrorResults::BladPg]));
+        QVERIFY(rec.lines(chart::deviationColor()).isEmpty());
+        QVERIFY(!rec.lines(chart::upColor()).isEmpty());
+
+        // Its caption toggles it as well.
+        QTest::mouseClick(rv.SSCheck1Caption, Qt::LeftButton);
+        QVERIFY(f.state.ApplyDeviceDeviations);
+        QVERIFY(rv.SSCheck1->isChecked());
+    }
+
+    // Text7: the first check whose date begins with the text; a double-click filters by any part of
+    // the date and sorts by date; every typed character is taken literally.
+    void dateSearchAndFilter()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        const auto up = upSeries(10);
+        f.addCheck(g, up, up, Record().set("Data", "2025-03-20").set("Nazwisko", "C"));
+        f.addCheck(g, up, up, Record().set("Data", "2024-01-05").set("Nazwisko", "A"));
+        f.addCheck(g, up, up, Record().set("Data", "2025-03-01").set("Nazwisko", "B"));
+        f.addCheck(g, up, up, Record().set("Data", "25%_'x").set("Nazwisko", "D"));
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(rv.Grid3->rowCount(), 4);
+        QCOMPARE(rv.Grid3->horizontalHeaderItem(0)->text(), QStringLiteral("Data"));
+        QCOMPARE(rv.Grid3->horizontalHeaderItem(1)->text(), QStringLiteral("Sprawdził"));
+        QCOMPARE(rv.Grid3->columnWidth(0), tw(1065));
+        QCOMPARE(rv.Grid3->columnWidth(1), tw(1500));
+        QCOMPARE(rv.Grid3->item(1, 1)->text(), QStringLiteral("A"));
+
+        rv.Text7->setText("2025-03");
+        QCOMPARE(f.state.CheckRow, 1);
+        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("C"));
+        rv.Text7->setText("2025-03-0");
+        QCOMPARE(f.state.CheckRow, 3);
+        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("B"));
+        QCOMPARE(rv.Grid3->currentRow(), 2);
+        rv.Text7->setText("2026");
+        QCOMPARE(f.state.CheckRow, 3);
+        rv.Text7->setText("25%_'");
+        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("D"));
+
+        // Filter: part of the date anywhere, sorted by date.
+        rv.Text7->setText("-03-");
+        QTest::mouseDClick(rv.Text7, Qt::LeftButton);
+        QCOMPARE(f.state.CheckOrder, QStringLiteral("Data"));
+        QCOMPARE(rv.Grid3->rowCount(), 2);
+        QCOMPARE(rv.Grid3->item(0, 0)->text(), QStringLiteral("2025-03-01"));
+        QCOMPARE(rv.Grid3->item(1, 0)->text(), QStringLiteral("2025-03-20"));
+        QVERIFY(f.state.currentCheck);
+
+        // Pattern characters and apostrophes are plain characters.
+        for (const char *text : {"%", "_", "'"}) {
+            rv.Text7->setText(text);
+            rv.dateFilter();
+            QCOMPARE(rv.Grid3->rowCount(), 1);
+            QCOMPARE(rv.Grid3->item(0, 1)->text(), QStringLiteral("D"));
+        }
+        rv.Text7->setText("'x'");
+        rv.dateFilter();
+        QCOMPARE(rv.checks().size(), 0);
+        QVERIFY(f.window().frameBledy->isHidden());
+        QVERIFY(f.window().frameWykres->isHidden());
+        QVERIFY(!f.state.currentCheck);
+
+        // A blank box clears the filter; the order by date stays.
+        rv.Text7->setText(" ");
+        rv.dateFilter();
+        QVERIFY(f.state.CheckFilter.isEmpty());
+        QCOMPARE(rv.Grid3->rowCount(), 4);
+        QCOMPARE(rv.Grid3->item(0, 0)->text(), QStringLiteral("2024-01-05"));
+        QVERIFY(!f.window().frameBledy->isHidden());
+    }
+
+    // "Przelicz dane" recomputes from the stored readings and stores the results.
+    void przeliczDane()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        const auto up = upSeries(10), down = downSeries(10);
+        const qint64 idid = f.addCheck(g, up, down);
+        ResultsView &rv = select(f, 1);
+        const qint64 firstRow = rv.series().rowIds[0];
+        QVERIFY(f.db().exec("UPDATE Pomiary SET P5 = 9 WHERE rowid = ?", {firstRow}));
+        QVERIFY(!sameFloat(storedCheck(f, idid).value("BladPg"), 9 - (-1.1)));
+        f.window().actPrzelicz->trigger();
+        auto changed = up;
+        changed[5] = 9;
+        QVERIFY(sameFloat(storedCheck(f, idid).value("BladPg"), expectedResults(f, changed, down)[ErrorResults::BladPg]));
+        QCOMPARE(rv.grid2Model()->text(1, 7), QStringLiteral("9,0"));
+        QCOMPARE(rv.lastStore(), results::StoreOutcome::Written);
+    }
+
+    // The band follows the cell selected in the error table (decade 3 at N = 100 for rows 7 and 8) and
+    // every showing returns it to decade 0.
+    void bandFollowsTheTable()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(10, 100));
+        f.addCheck(g, upSeries(100), downSeries(100));
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto bandFill = [&] {
+            RecordingSurface rec;
+            chart::drawOverlay(rec, rv.Picture1->overlay());
+            for (const Op &o : rec.of(Op::FillRect))
+                if (o.color == QColor(255, 255, 192))
+                    return o;
+            return Op{Op::Clear};
+        };
+        QCOMPARE(bandFill().x1, 300.0);
+        QCOMPARE(bandFill().x2, 805.5);
+        for (int row : {7, 8}) {
+            rv.Grid2->scrollTo(rv.Grid2->model()->index(row - 1, 4));
+            QTest::mouseClick(rv.Grid2->viewport(), Qt::LeftButton, {},
+                              rv.Grid2->visualRect(rv.Grid2->model()->index(row - 1, 4)).center());
+            QCOMPARE(bandFill().x1, 300 + 3 * 805.5);
+        }
+        // Keyboard moves of the current cell move it too.
+        rv.Grid2->setCurrentIndex(rv.Grid2->model()->index(18, 2));   // row 19, decade 9
+        QCOMPARE(bandFill().x1, 300 + 9 * 805.5);
+        rv.errorCellSelected(21, 2);                                  // decade 10 would pass x 8255
+        QCOMPARE(bandFill().x1, 300 + 9 * 805.5);
+        rv.showCheck();
+        QCOMPARE(bandFill().x1, 300.0);
+        QCOMPARE(rv.Picture1->overlay().M, f.state.MaxAbsError);
+        w.hide();
+    }
+
+    // The chart step draws the shown series; the clipboard gets exactly that picture, then the notice.
+    void chartAndClipboard()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(10, 100));
+        f.addCheck(g, upSeries(100), downSeries(100));
+        Merolin &w = f.window();
+        ResultsView &rv = *w.resultsView();
+        RecordingSurface rec;
+        rv.setChartMirror(&rec);
+        rv.showCheck();
+        QCOMPARE(rec.lines(chart::upColor()).size(), 100);
+        QCOMPARE(rec.lines(chart::downColor()).size(), 100);
+        const double M = f.state.MaxAbsError;
+        double shownMax = 0;
+        for (const auto &a : {upSeries(100), downSeries(100)})
+            for (double v : a)
+                shownMax = std::max(shownMax, std::fabs(double(NaLiczbe(formatNumber(v, "0.0")))));
+        QCOMPARE(M, shownMax);
+        const double ky = 3405 / (2 * M);
+        const Op first = rec.lines(chart::upColor())[1];
+        QVERIFY(std::fabs(first.y2 - (1770 - ky * f.state.UpErrors[2])) < 1e-9);
+        QVERIFY(rec.texts().contains("10"));   // the last x label, 10 mm
+
+        // Some pixels of the picture carry the curves' colours.
+        const QImage img = rv.Picture1->chart();
+        int blue = 0, red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                blue += p == qRgb(0, 0, 255);
+                red += p == qRgb(255, 0, 0);
+            }
+        QVERIFY(blue > 100 && red > 100);
+
+        f.msg.clear();
+        w.actWykresDoSchowka->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), img.size());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), img.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(f.msg.texts(), QStringList{"Skopiowano do schowka"});
+        QCOMPARE(f.msg.messages[0].title, QStringLiteral("Info"));
+        QCOMPARE(f.msg.messages[0].iconKind, 64);
+
+        f.msg.clear();
+        w.actDaneDoSchowka->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), rv.exportData());
+        QCOMPARE(f.msg.texts(), QStringList{"Skopiowano do schowka"});
+        QCOMPARE(f.msg.messages[0].title, QStringLiteral("Info"));
+        QCOMPARE(f.msg.messages[0].iconKind, 64);
+    }
+
+    // A gauge without checks, and an empty register, leave the view empty without failing.
+    void emptyViews()
+    {
+        Fixture f;
+        f.addGauge(gaugeFields(1, 100));
+        ResultsView &rv = select(f, 1);
+        QVERIFY(f.window().frameBledy->isHidden());
+        QVERIFY(!f.state.currentCheck);
+        QCOMPARE(rv.grid2Model()->gridRows(), 1);
+        QVERIFY(!f.window().actDrugaSeria->isEnabled());
+        QVERIFY(rv.exportData().contains("DANE POMIAROWE\r\nrosnące:\r\nmalejące:\r\n"));
+        QVERIFY(!rv.exportData().contains("Numer dokumentu:"));
+        rv.przeliczDane();
+
+        Fixture empty;
+        ResultsView &rv2 = select(empty, 1);
+        QVERIFY(!empty.state.currentGauge);
+        QCOMPARE(rv2.Grid3->rowCount(), 0);
+        QVERIFY(rv2.exportData().startsWith("CZUJNIK\r\n\r\nSPRAWDZENIE\r\n\r\n"));
+        rv2.copyChart();
+        QCOMPARE(empty.msg.texts(), QStringList{"Skopiowano do schowka"});
+    }
+
+    // --- The queries ---
+
+    void checkQueries()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge();
+        const auto up = upSeries(10);
+        f.addCheck(g, up, up, Record().set("Data", "2025-02-01"));
+        f.addCheck(g, up, up, Record().set("Data", "2024-02-01"));
+        f.addCheck(g + 1, up, up, Record().set("Data", "2023-02-01"));
+        auto dates = [&](const QString &field, const QString &text, const QString &order) {
+            QStringList out;
+            for (const Record &r : results::checksOfGauge(f.db(), g, field, text, order))
+                out << r.text("Data");
+            return out;
+        };
+        QCOMPARE(dates("", "", "ID, IDid"), (QStringList{"2025-02-01", "2024-02-01"}));
+        QCOMPARE(dates("", "", "Data"), (QStringList{"2024-02-01", "2025-02-01"}));
+        // An order naming no field of the table is left out rather than put into the statement.
+        QCOMPARE(dates("", "", "Data; DROP TABLE Baza"), (QStringList{"2025-02-01", "2024-02-01"}));
+        QVERIFY(f.db().JestTabela("Baza"));
+        QCOMPARE(dates("Data", "-02-", "Data"), (QStringList{"2024-02-01", "2025-02-01"}));
+        QCOMPARE(dates("Data", "2025", ""), QStringList{"2025-02-01"});
+        QCOMPARE(dates("Data", "%", ""), QStringList());
+        QCOMPARE(dates("Data", "2_25", ""), QStringList());
+
+        const QVector<Record> all = results::checksOfGauge(f.db(), g, "", "", "");
+        QCOMPARE(results::findPrefix(all, "Data", "2024"), 1);
+        QCOMPARE(results::findPrefix(all, "Data", "2024-02-01x"), -1);
+        QCOMPARE(results::findPrefix(all, "Data", ""), 0);
+    }
+
+    void storingResults()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge();
+        const qint64 idid = f.addCheck(g, upSeries(10), upSeries(10));
+        Record check = storedCheck(f, idid);
+        ErrorResults r;
+        r.v.fill(1.1);
+        r.v[ErrorResults::Blad01] = kNull;
+        QCOMPARE(results::storeResults(f.db(), check, 1, r), results::StoreOutcome::Written);
+        QCOMPARE(results::storeResults(f.db(), check, 1, r), results::StoreOutcome::Unchanged);
+        // A value that differs only beyond what a 32-bit field keeps is the same result.
+        r.v[0] = 1.1 + 1e-12;
+        QCOMPARE(results::storeResults(f.db(), check, 1, r), results::StoreOutcome::Unchanged);
+        QCOMPARE(results::storeResults(f.db(), check, 2, r), results::StoreOutcome::Written);
+        const Record stored = storedCheck(f, idid);
+        QCOMPARE(stored.value("BladPg").toDouble(), double(1.1f));
+        QVERIFY(stored.isNull("Blad01"));
+        QCOMPARE(stored.value("2Blad05").toDouble(), double(1.1f));
+
+        // The check is gone: the write is reported.
+        QVERIFY(f.db().exec("DELETE FROM Sprawdzenia"));
+        r.v[0] = 5;
+        QString err;
+        QCOMPARE(results::storeResults(f.db(), check, 1, r, &err), results::StoreOutcome::Failed);
+        QVERIFY(!err.isEmpty());
+
+        QVERIFY(!results::storeReading(f.db(), 999999, 0, 1.0, &err));
+        QVERIFY(!err.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestResultsView)
+#include "test_resultsview.moc"
