@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "measure/pomiarinne.h"
+#include "measure/pomiary.h"
 #include "measure/pomklaw.h"
 
 MeasuringWindow::~MeasuringWindow()
@@ -31,7 +32,7 @@ void MeasuringWindow::interrupt()
 
 MeasuringWindow *createMeasuringWindow(AppState &state, QWidget *parent)
 {
-    // The device window (DataSource 1) is built on MeasuringWindow as well and is chosen here once it
-    // exists; until then both sources measure from the keyboard.
+    if (state.DataSource == 1)
+        return new Pomiary(state, parent);
     return new PomKlaw(state, parent);
 }

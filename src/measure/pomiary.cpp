@@ -1,0 +1,445 @@
+#include "measure/pomiary.h"
+
+#include "app/appstate.h"
+#include "measure/devicelink.h"
+#include "measure/progressbar.h"
+#include "measure/replyparser.h"
+#include "ui/komuwagafrm.h"
+#include "ui/numbers.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+
+namespace devicereading {
+
+bool isTransmissionError(float reading, float nominalShown)
+{
+    return reading == 0.0f && nominalShown != 0.0f;
+}
+
+float indicationError(float nominal, float reading, bool changeSign, float zeroCorrection)
+{
+    float r = changeSign ? -reading : reading;
+    r = r - zeroCorrection;
+    return 1000.0f * (nominal - r);
+}
+
+bool exceedsLimit(float error, std::optional<qint64> limit)
+{
+    if (!limit)
+        return false;
+    return std::trunc(std::fabs(double(error))) > double(*limit);
+}
+
+QString confirmationText(const QString &nominalShown, const QString &errorShown)
+{
+    const QChar cr(13);
+    return QStringLiteral("Wartość sprawdzana : ") + nominalShown + QStringLiteral(" [mm]") + cr
+           + QStringLiteral("Wartość odchyłki      : ") + errorShown + QStringLiteral(" [µm]") + cr + cr
+           + QStringLiteral("Czy przyjąć ?");
+}
+
+} // namespace devicereading
+
+namespace {
+
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+const QString kCaption = QStringLiteral("Sprawdzenie");
+const QString kStart = QStringLiteral("&Start");
+const QString kDalej = QStringLiteral("&Dalej >>");
+
+// Design of the window, in twips.
+constexpr double kFrameLeft = 660, kFrameTop = 30, kFrameWidth = 5895, kFrameHeight = 2235;
+constexpr double kGroupTop = 300, kGroupWidth = 1815;
+constexpr double kGroupLeft[3] = {120, 2040, 3960};
+constexpr double kShapeTop = 555, kShapeWidth = 1395, kShapeHeight = 540;
+constexpr double kRow2Top = 1230;
+constexpr double kButtonTop = 1680, kButtonWidth = 1815, kButtonHeight = 450;
+
+QFont boldFont(double size)
+{
+    QFont f = komUwagaFont(size);
+    f.setBold(true);
+    return f;
+}
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+} // namespace
+
+Pomiary::Pomiary(AppState &state, QWidget *parent)
+    : MeasuringWindow(state, QStringLiteral("Pomiary"), kCaption, 6675, 2685, parent), m_link(new DeviceLink(this))
+{
+    m_N = qMax(0, m_state.LastPointIndex);
+    m_barColour = barColourUp();
+    // Every run starts from an empty series.
+    m_state.UpErrors.assign(std::size_t(m_N) + 1, kNull);
+    m_state.DownErrors.assign(std::size_t(m_N) + 1, kNull);
+
+    const QColor ink = palette().color(QPalette::WindowText);
+    const QColor red(255, 0, 0);
+    const QFont normal = komUwagaFont(8.25);
+
+    SSPanel1 = place(new BarSurface, 90, 75, 465, 2205);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+
+    SSFrame1 = place(new QGroupBox, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
+    SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
+    SSFrame1->setFont(boldFont(9.75));
+
+    // The three value groups: caption, framed value, unit.
+    auto group = [&](int g, const QString &caption, const char *captionName, const char *valueName,
+                     const QString &unit, const char *unitName, const char *shapeName, QLabel *&captionLabel,
+                     QLabel *&value, QLabel *&unitLabel, QFrame *&shape) {
+        const double left = kGroupLeft[g];
+        captionLabel = label(caption, left, kGroupTop, kGroupWidth, 240, SSFrame1, captionName);
+        shape = place(new QFrame, left, kShapeTop, kShapeWidth, kShapeHeight, SSFrame1);
+        shape->setObjectName(QLatin1String(shapeName));
+        shape->setFrameShape(QFrame::Box);
+        shape->setLineWidth(1);
+        value = label(QStringLiteral("0,0"), left + 30, kShapeTop + 30, kShapeWidth - 60, kShapeHeight - 60, SSFrame1,
+                      valueName);
+        value->setFont(boldFont(14.25));
+        value->setAlignment(Qt::AlignCenter);
+        unitLabel = label(unit, left + kShapeWidth + 45, kShapeTop + 150, kGroupWidth - kShapeWidth - 45, 240,
+                          SSFrame1, unitName);
+        for (QWidget *w : {static_cast<QWidget *>(captionLabel), static_cast<QWidget *>(unitLabel)})
+            w->setFont(normal);
+    };
+    group(0, QStringLiteral("Ustaw na czujniku:"), "Label1_1", "Label3", QStringLiteral("[mm]"), "Label1_2", "Shape1_0",
+          Label1_1, Label3, Label1_2, Shape1_0);
+    group(1, QStringLiteral("Ostatnia nastawa:"), "Label1_6", "Label4", QStringLiteral("[mm]"), "Label1_3", "Shape1_1",
+          Label1_6, Label4, Label1_3, Shape1_1);
+    group(2, QStringLiteral("Wartość odchyłki:"), "Label1_0", "Label2", QStringLiteral("[µm]"), "Label1_4", "Shape1_2",
+          Label1_0, Label2, Label1_4, Shape1_2);
+
+    Label1_7 = label(QStringLiteral("Zero (korekta)"), kGroupLeft[0], kRow2Top + 30, 1035, 240, SSFrame1, "Label1_7");
+    Label1_7->setFont(normal);
+    Text1 = place(new QLineEdit(QStringLiteral("0,00")), kGroupLeft[0] + 1080, kRow2Top, 735, 300, SSFrame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(normal);
+    Text1->setAlignment(Qt::AlignCenter);
+
+    auto check = [&](const QString &text, const char *name, double left) {
+        auto *c = place(new QCheckBox(text), left, kRow2Top, kGroupWidth, 300, SSFrame1);
+        c->setObjectName(QLatin1String(name));
+        c->setFont(normal);
+        return c;
+    };
+    SSCheck1 = check(QStringLiteral("Potwierdź"), "SSCheck1", kGroupLeft[1]);
+    SSCheck2 = check(QStringLiteral("Zmień znak"), "SSCheck2", kGroupLeft[2]);
+
+    auto button = [&](const QString &text, const char *name, double left) {
+        auto *b = place(new QPushButton(text), left, kButtonTop, kButtonWidth, kButtonHeight, SSFrame1);
+        b->setObjectName(QLatin1String(name));
+        b->setFont(normal);
+        return b;
+    };
+    Command1 = button(kStart, "Command1", kGroupLeft[0]);
+    SSCommand1 = button(QStringLiteral("&Czytaj"), "SSCommand1", kGroupLeft[0]);
+    Command3 = button(QStringLiteral("&< Cofnij"), "Command3", kGroupLeft[1]);
+    Command2 = button(QStringLiteral("&Przerwij"), "Command2", kGroupLeft[2]);
+
+    // The frame's caption colour is the series'; the controls keep their own.
+    for (QWidget *w : SSFrame1->findChildren<QWidget *>())
+        setTextColour(w, ink);
+    for (QWidget *w : {static_cast<QWidget *>(Label1_1), static_cast<QWidget *>(Label3),
+                       static_cast<QWidget *>(Label1_2)})
+        setTextColour(w, red);
+    QPalette shapeRed = Shape1_0->palette();
+    shapeRed.setColor(QPalette::WindowText, red);
+    Shape1_0->setPalette(shapeRed);
+    setFrameCaption(QStringLiteral("Pomiar w górę"), QColor(0, 192, 0));
+
+    // Before the start only the zero correction and the two buttons.
+    for (QWidget *w : {static_cast<QWidget *>(SSCommand1), static_cast<QWidget *>(Command3),
+                       static_cast<QWidget *>(SSCheck1), static_cast<QWidget *>(SSCheck2),
+                       static_cast<QWidget *>(SSPanel1), static_cast<QWidget *>(Label1_1),
+                       static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label1_2),
+                       static_cast<QWidget *>(Shape1_0), static_cast<QWidget *>(Label1_6),
+                       static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label1_3),
+                       static_cast<QWidget *>(Shape1_1), static_cast<QWidget *>(Label1_0),
+                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label1_4),
+                       static_cast<QWidget *>(Shape1_2)})
+        w->hide();
+
+    connect(Command1, &QPushButton::clicked, this, &Pomiary::command1);
+    connect(SSCommand1, &QPushButton::clicked, this, &Pomiary::czytaj);
+    connect(Command3, &QPushButton::clicked, this, &Pomiary::stepBack);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        m_running = false;
+        interrupt();
+    });
+    // Clicks only: the boxes are also set from the settings record at the start.
+    connect(SSCheck1, &QCheckBox::clicked, this, [this] { storeCheckBox("CzyPotwierdzaj", SSCheck1); });
+    connect(SSCheck2, &QCheckBox::clicked, this, [this] { storeCheckBox("CzyZnak", SSCheck2); });
+    connect(m_link, &DeviceLink::replyReceived, this, &Pomiary::processReply);
+    connect(m_link, &DeviceLink::portFailed, this, &Pomiary::portFailed);
+
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, SSCommand1);
+    setTabOrder(SSCommand1, Command3);
+    setTabOrder(Command3, SSCheck1);
+    setTabOrder(SSCheck1, SSCheck2);
+    setTabOrder(SSCheck2, Command2);
+    installKeyPreview();
+}
+
+Pomiary::~Pomiary() = default;
+
+QString Pomiary::nominalText(int i) const
+{
+    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
+    return formatNumber((isNull(skok) ? 0.0 : skok) * i / 1000.0, QStringLiteral("#0.00"));
+}
+
+void Pomiary::setFrameCaption(const QString &caption, const QColor &colour)
+{
+    SSFrame1->setTitle(caption);
+    QPalette p = SSFrame1->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    SSFrame1->setPalette(p);
+}
+
+void Pomiary::showPoint(int i)
+{
+    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
+    m_nominal = static_cast<float>((isNull(skok) ? 0.0 : skok) * i / 1000.0);
+    Label3->setText(nominalText(i));
+}
+
+void Pomiary::drawBar(int point)
+{
+    // A series of a single point (N = 0) has no fraction to show.
+    if (m_N > 0)
+        RysBar(*SSPanel1, double(point) / m_N, m_barColour);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Pomiary::command1()
+{
+    if (Command1->text() == kDalej) {
+        m_running = false;
+        finishSeries();
+        return;
+    }
+    start();
+}
+
+void Pomiary::start()
+{
+    if (!isNumeric(Text1->text())) {
+        m_state.msg().Komunikat(QStringLiteral("Zero (współczynnik korygujący nie jest liczba - Popraw."), 2, 16,
+                                kUwaga);
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Command1->setText(kDalej);
+    Command1->hide();
+    for (QWidget *w : {static_cast<QWidget *>(Command3), static_cast<QWidget *>(SSCommand1),
+                       static_cast<QWidget *>(SSPanel1), static_cast<QWidget *>(Label1_1),
+                       static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label1_2),
+                       static_cast<QWidget *>(Shape1_0), static_cast<QWidget *>(SSCheck1),
+                       static_cast<QWidget *>(SSCheck2)})
+        w->show();
+    SSCheck1->setChecked(m_state.settings.flag(QStringLiteral("CzyPotwierdzaj")));
+    SSCheck2->setChecked(m_state.settings.flag(QStringLiteral("CzyZnak")));
+    setFrameCaption(QStringLiteral(" Pomiar w górę "), QColor(0, 192, 0));
+    SSCommand1->setFocus(Qt::OtherFocusReason);
+
+    m_zero = NaLiczbe(Text1->text());
+    Text1->setEnabled(false);
+    m_started = true;
+    m_running = true;
+    openPort();
+}
+
+bool Pomiary::openPort()
+{
+    QString error;
+    if (m_link->open(m_state.PortNumber, m_state.PortSettings, &error))
+        return true;
+    // Proved at start-up and on saving the configuration, yet gone now: say so; "&Czytaj" tries
+    // again, "&Przerwij" gives up.
+    m_state.msg().Komunikat(QStringLiteral("Port numer %1 niedostępny.").arg(m_state.PortNumber) + QChar(13) + error
+                                + QChar(13)
+                                + QStringLiteral("Po usunięciu usterki naciśnij „Czytaj” albo przerwij pomiar."),
+                            2, 16, kUwaga);
+    return false;
+}
+
+void Pomiary::czytaj()
+{
+    if (!m_running || inEndState())
+        return;
+    if (!m_link->isOpen() && !openPort())
+        return;
+    m_link->send(m_state.ReadSignal);
+}
+
+void Pomiary::portFailed(const QString &message)
+{
+    if (!m_running)
+        return;
+    m_state.msg().Komunikat(message + QChar(13)
+                                + QStringLiteral("Odczytane wartości pozostają. Po usunięciu usterki naciśnij "
+                                                 "„Czytaj” albo przerwij pomiar."),
+                            2, 16, kUwaga);
+}
+
+void Pomiary::stepBack()
+{
+    if (!m_running || inEndState())
+        return;
+    m_pointIndex = std::clamp(m_goingUp ? m_pointIndex - 1 : m_pointIndex + 1, 0, m_N);
+    showPoint(m_pointIndex);
+    drawBar(m_pointIndex);
+    SSCommand1->setFocus(Qt::OtherFocusReason);
+}
+
+void Pomiary::storeCheckBox(const char *field, QCheckBox *box)
+{
+    Record r;
+    r.set(QLatin1String(field), box->isChecked() ? 1 : 0);
+    QString error;
+    if (!m_state.writeSettings(r, &error))
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano ustawienia „%1”.").arg(box->text()) + QChar(13) + error, 2,
+                                16, kUwaga);
+    SSCommand1->setFocus(Qt::OtherFocusReason);
+}
+
+float Pomiary::readingOf(const QByteArray &reply) const
+{
+    const Record &s = m_state.settings;
+    auto position = [&s](const char *field) -> std::optional<int> {
+        const QString f = QLatin1String(field);
+        if (s.isNull(f))
+            return std::nullopt;
+        return static_cast<int>(s.integer(f));
+    };
+    return reply::readMeasurement(reply, position("OdZnak"), position("DoZnak"));
+}
+
+bool Pomiary::ask(const QString &text, const QString &title)
+{
+    QPointer<Pomiary> self(this);
+    m_link->setReceiving(false);
+    const int answer = m_state.msg().Pytanie(text, 2, 16, title);
+    if (!self)
+        return false;
+    if (answer != Messenger::TAK)
+        m_link->clearBuffer();
+    m_link->setReceiving(true);
+    return answer == Messenger::TAK;
+}
+
+void Pomiary::processReply(const QByteArray &reply)
+{
+    if (!m_running || m_pointIndex < 0 || m_pointIndex > m_N)
+        return;
+    const float r = readingOf(reply);
+
+    m_state.msg().beep();
+    setWindowTitle(kCaption);
+    if (devicereading::isTransmissionError(r, NaLiczbe(Label3->text()))) {
+        setWindowTitle(kCaption + QStringLiteral(" - błąd transmisji lub ustawienia"));
+        m_link->clearBuffer();
+        return;
+    }
+    const float e = devicereading::indicationError(m_nominal, r, SSCheck2->isChecked(), m_zero);
+    Label2->setText(formatNumber(e, QStringLiteral("0.00")));
+
+    QPointer<Pomiary> self(this);
+    if (SSCheck1->isChecked()
+        && !ask(devicereading::confirmationText(Label3->text(), Label2->text()), QStringLiteral("Uwaga !!!")))
+        return;
+    if (!self || !m_running)
+        return;
+    std::optional<qint64> granO;
+    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("GranO")))
+        granO = m_state.currentGauge->integer(QStringLiteral("GranO"));
+    if (devicereading::exceedsLimit(e, granO)
+        && !ask(QStringLiteral("Odchyłka większa niż %1 µm - Czy przyjąć ?").arg(*granO), kUwaga))
+        return;
+    if (!self || !m_running)
+        return;
+
+    for (QWidget *w : {static_cast<QWidget *>(Label1_6), static_cast<QWidget *>(Label4),
+                       static_cast<QWidget *>(Label1_3), static_cast<QWidget *>(Shape1_1),
+                       static_cast<QWidget *>(Label1_0), static_cast<QWidget *>(Label2),
+                       static_cast<QWidget *>(Label1_4), static_cast<QWidget *>(Shape1_2)})
+        w->show();
+    Label4->setText(formatNumber(m_nominal, QStringLiteral("#0.00")));
+
+    const int i = m_pointIndex;
+    if (m_goingUp) {
+        m_state.UpErrors[std::size_t(i)] = e;
+        if (i < m_N) {
+            m_pointIndex = i + 1;
+            showPoint(m_pointIndex);
+            drawBar(m_pointIndex);
+        } else {
+            // The top point is measured again on the way down.
+            setFrameCaption(QStringLiteral(" Pomiar w dół "), barColourDown());
+            m_goingUp = false;
+            m_barColour = barColourDown();
+            showPoint(i);
+            drawBar(i);
+        }
+    } else {
+        m_state.DownErrors[std::size_t(i)] = e;
+        m_pointIndex = i - 1;
+        if (m_pointIndex >= 0) {
+            showPoint(m_pointIndex);
+            drawBar(m_pointIndex);
+        } else {
+            enterEndState();
+        }
+    }
+    m_link->clearBuffer();
+}
+
+void Pomiary::enterEndState()
+{
+    m_link->close();
+    setFrameCaption(QStringLiteral(" Koniec pomiaru "), Qt::black);
+    for (QWidget *w : SSFrame1->findChildren<QWidget *>())
+        if (w != Command1 && w != Command2)
+            w->hide();
+    SSPanel1->hide();
+    Command1->setText(kDalej);
+    Command1->move((SSFrame1->width() - Command1->width()) / 2, Command1->y());
+    Command1->show();
+    Command1->setFocus(Qt::OtherFocusReason);
+}
+
+// The window has no Esc key; closing it by other means abandons the run.
+void Pomiary::cancelAction() {}
+
+void Pomiary::forcedCancel()
+{
+    m_running = false;
+    MeasuringWindow::forcedCancel();
+}
+
+bool Pomiary::previewKey(QKeyEvent *e, QWidget *target)
+{
+    if (e->key() == Qt::Key_Escape)
+        return true;
+    return MeasuringWindow::previewKey(e, target);
+}

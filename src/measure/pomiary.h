@@ -1,0 +1,119 @@
+#pragma once
+// Pomiary: one measuring series read from the electronic device on the serial line. The operator
+// sets the gauge to the nominal value shown, presses "&Czytaj", and each reply of the device
+// becomes the indication error of the awaited point. Same point sequence, progress bar and
+// hand-back as the keyboard window PomKlaw.
+#include "measure/measuringwindow.h"
+
+#include <QColor>
+#include <optional>
+
+class BarSurface;
+class DeviceLink;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The arithmetic of a reply, without a window.
+namespace devicereading {
+
+// A reading of 0 while the nominal value shown is not 0: the device did not measure (or the line
+// is set up wrongly), and the reading is dropped.
+bool isTransmissionError(float reading, float nominalShown);
+
+// The indication error in µm of a reading r (mm) at the nominal value (mm): r is negated when
+// asked, the zero correction is taken off, and e = 1000·(nominal − r), in 32-bit arithmetic as the
+// readings are stored.
+float indicationError(float nominal, float reading, bool changeSign, float zeroCorrection);
+
+// The deviation limit of the gauge (`GranO`, none when Null) is exceeded when the whole part of
+// |e| is greater than it.
+bool exceedsLimit(float error, std::optional<qint64> limit);
+
+// The confirmation question for a reading.
+QString confirmationText(const QString &nominalShown, const QString &errorShown);
+
+} // namespace devicereading
+
+class Pomiary : public MeasuringWindow {
+    Q_OBJECT
+public:
+    explicit Pomiary(AppState &state, QWidget *parent = nullptr);
+    ~Pomiary() override;
+
+    // Window state.
+    int pointIndex() const { return m_pointIndex; }
+    bool goingUp() const { return m_goingUp; }
+    bool started() const { return m_started; }
+    bool inEndState() const { return m_pointIndex < 0; }
+    QColor barColour() const { return m_barColour; }
+    float nominal() const { return m_nominal; }
+    float zeroCorrection() const { return m_zero; }
+    DeviceLink *link() const { return m_link; }
+
+    // "&Start", or "&Dalej >>" at the end.
+    void command1();
+    // "&Czytaj": the request to the device.
+    void czytaj();
+    // "&< Cofnij".
+    void stepBack();
+    // One complete reply of the device (terminators included).
+    void processReply(const QByteArray &reply);
+    // The reading cut out of a reply by the settings record's OdZnak/DoZnak.
+    float readingOf(const QByteArray &reply) const;
+
+    QString nominalText(int i) const;
+
+    QGroupBox *SSFrame1 = nullptr;
+    BarSurface *SSPanel1 = nullptr;
+    QLineEdit *Text1 = nullptr;        // zero correction
+    QLabel *Label1_7 = nullptr;        // "Zero (korekta)"
+    QPushButton *Command1 = nullptr;   // "&Start" / "&Dalej >>"
+    QPushButton *Command2 = nullptr;   // "&Przerwij"
+    QPushButton *SSCommand1 = nullptr; // "&Czytaj"
+    QPushButton *Command3 = nullptr;   // "&< Cofnij"
+    QCheckBox *SSCheck1 = nullptr;     // "Potwierdź"
+    QCheckBox *SSCheck2 = nullptr;     // "Zmień znak"
+    QLabel *Label1_1 = nullptr;        // "Ustaw na czujniku:"
+    QLabel *Label3 = nullptr;
+    QLabel *Label1_2 = nullptr;        // "[mm]"
+    QFrame *Shape1_0 = nullptr;
+    QLabel *Label1_6 = nullptr;        // "Ostatnia nastawa:"
+    QLabel *Label4 = nullptr;
+    QLabel *Label1_3 = nullptr;        // "[mm]"
+    QFrame *Shape1_1 = nullptr;
+    QLabel *Label1_0 = nullptr;        // "Wartość odchyłki:"
+    QLabel *Label2 = nullptr;
+    QLabel *Label1_4 = nullptr;        // "[µm]"
+    QFrame *Shape1_2 = nullptr;
+
+protected:
+    void cancelAction() override;
+    void forcedCancel() override;
+    bool previewKey(QKeyEvent *e, QWidget *target) override;
+
+private:
+    void start();
+    bool openPort();
+    void storeCheckBox(const char *field, QCheckBox *box);
+    void portFailed(const QString &message);
+    void setFrameCaption(const QString &caption, const QColor &colour);
+    void showPoint(int i);
+    void drawBar(int point);
+    void enterEndState();
+    // Asks with reception off, so that one reply is handled at a time.
+    bool ask(const QString &text, const QString &title);
+
+    DeviceLink *m_link;
+    int m_N = 0;
+    int m_pointIndex = 0;
+    bool m_goingUp = true;
+    bool m_started = false;
+    bool m_running = false;      // between "&Start" and the end state or an interruption
+    QColor m_barColour;
+    float m_nominal = 0;
+    float m_zero = 0;
+};
