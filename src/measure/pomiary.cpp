@@ -91,7 +91,9 @@ Pomiary::Pomiary(AppState &state, QWidget *parent)
 
     const QColor ink = palette().color(QPalette::WindowText);
     const QColor red(255, 0, 0);
-    const QFont normal = komUwagaFont(8.25);
+    // Set in full, so that nothing of the frame's bold caption font is inherited.
+    QFont normal = komUwagaFont(8.25);
+    normal.setBold(false);
 
     SSPanel1 = place(new BarSurface, 90, 75, 465, 2205);
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
@@ -126,9 +128,9 @@ Pomiary::Pomiary(AppState &state, QWidget *parent)
     group(2, QStringLiteral("Wartość odchyłki:"), "Label1_0", "Label2", QStringLiteral("[µm]"), "Label1_4", "Shape1_2",
           Label1_0, Label2, Label1_4, Shape1_2);
 
-    Label1_7 = label(QStringLiteral("Zero (korekta)"), kGroupLeft[0], kRow2Top + 30, 1035, 240, SSFrame1, "Label1_7");
+    Label1_7 = label(QStringLiteral("Zero (korekta)"), kGroupLeft[0], kRow2Top + 30, 1140, 240, SSFrame1, "Label1_7");
     Label1_7->setFont(normal);
-    Text1 = place(new QLineEdit(QStringLiteral("0,00")), kGroupLeft[0] + 1080, kRow2Top, 735, 300, SSFrame1);
+    Text1 = place(new QLineEdit(QStringLiteral("0,00")), kGroupLeft[0] + 1170, kRow2Top, 645, 300, SSFrame1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(normal);
     Text1->setAlignment(Qt::AlignCenter);
