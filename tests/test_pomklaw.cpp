@@ -136,10 +136,9 @@ private slots:
         QVERIFY(k->inEndState());
         QCOMPARE(k->SSFrame1->title(), QStringLiteral(" Koniec pomiaru "));
         QCOMPARE(k->frameColour(), QColor(Qt::black));
-        for (QWidget *w : {static_cast<QWidget *>(k->Command3), static_cast<QWidget *>(k->Label1_0),
-                           static_cast<QWidget *>(k->Label1_1), static_cast<QWidget *>(k->Label3),
-                           static_cast<QWidget *>(k->Text1), static_cast<QWidget *>(k->Shape1_0),
-                           static_cast<QWidget *>(k->SSPanel1)})
+        const QList<QWidget *> hidden{k->Command3, k->Label1_0, k->Label1_1, k->Label3,
+                                      k->Text1,    k->Shape1_0, k->SSPanel1};
+        for (QWidget *w : hidden)
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         QCOMPARE(k->Command1->text(), QStringLiteral("&Dalej >>"));
         QCOMPARE(k->Command1->x(), (k->SSFrame1->width() - k->Command1->width()) / 2);
@@ -483,6 +482,8 @@ private slots:
             std::unique_ptr<MeasuringWindow> w(createMeasuringWindow(e.state, nullptr));
             QVERIFY(w);
             QVERIFY(w->isModal());
+            if (source == 2)
+                QVERIFY(qobject_cast<PomKlaw *>(w.get()));
         }
     }
 };

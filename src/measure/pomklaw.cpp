@@ -87,10 +87,8 @@ PomKlaw::PomKlaw(AppState &state, QWidget *parent)
     Command3 = button(QStringLiteral("&< Cofnij"), "Command3", 1950);
     Command2 = button(QStringLiteral("&Przerwij"), "Command2", 3660);
 
-    for (QWidget *w : {static_cast<QWidget *>(Label1_0), static_cast<QWidget *>(Label1_1),
-                       static_cast<QWidget *>(Label3), static_cast<QWidget *>(Text1), static_cast<QWidget *>(Shape1_0),
-                       static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
-                       static_cast<QWidget *>(Command3)}) {
+    const QList<QWidget *> controls{Label1_0, Label1_1, Label3, Text1, Shape1_0, Command1, Command2, Command3};
+    for (QWidget *w : controls) {
         if (w != Label3 && w != Text1)
             w->setFont(normal);
         keepTextColours(w, base);
@@ -202,9 +200,8 @@ void PomKlaw::acceptStep()
 void PomKlaw::enterEndState()
 {
     setFrameCaption(QStringLiteral(" Koniec pomiaru "), Qt::black);
-    for (QWidget *w : {static_cast<QWidget *>(Command3), static_cast<QWidget *>(Label1_0),
-                       static_cast<QWidget *>(Label1_1), static_cast<QWidget *>(Label3), static_cast<QWidget *>(Text1),
-                       static_cast<QWidget *>(Shape1_0), static_cast<QWidget *>(SSPanel1)})
+    const QList<QWidget *> hidden{Command3, Label1_0, Label1_1, Label3, Text1, Shape1_0, SSPanel1};
+    for (QWidget *w : hidden)
         w->hide();
     Command1->setText(kDalej);
     Command1->move((SSFrame1->width() - Command1->width()) / 2, Command1->y());
