@@ -76,6 +76,8 @@ struct Env {
         state.PortNumber = 1;
         state.PortSettings = QStringLiteral("9600,E,8,1");
         state.ReadSignal = QByteArray("#D\n");
+        // Port 1 is nothing on this machine unless a test makes a line (never a real serial port).
+        portmapping::setPattern(freshTempDir() + QStringLiteral("/tty{n}"));
     }
     // The window, started with the zero correction; the notice about the missing port (no line
     // in these cases) is dropped.
@@ -256,7 +258,6 @@ private slots:
     void startWithoutPort()
     {
         Env e;
-        portmapping::setPattern(freshTempDir() + "/none{n}");
         Pomiary w(e.state);
         w.show();
         w.Command1->click();
