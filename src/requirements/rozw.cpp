@@ -23,6 +23,9 @@ const std::array<RozWRow, 11> kRows = {{
     {5, "Histereza w całym zakresie pomiarowym:               [µm]"},
     {6, "Błąd wskazań w 100 % zakresu pomiarowego (cały zakres):               [µm]"},
     {7, "Błąd wskazań w 20 % zakresu pomiarowego (2 obroty):               [µm]"},
+    {8, "Błąd wskazań w 10 % zakresu pomiarowego (1 obrót):               [µm]"},
+    {9, "Błąd wskazań w 5 % zakresu pomiarowego (0,5 obrotu):               [µm]"},
+    {10, "Błąd wskazań w 1 % zakresu pomiarowego (0,1 obrotu):               [µm]"},
 }};
 
 // Requirement (gauge) field, result (check) field of the first series, and whether the row
