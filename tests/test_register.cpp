@@ -148,6 +148,25 @@ private slots:
         QCOMPARE(v->searchNumer()->x(), v->searchNumerF()->x() + v->searchNumerF()->width() - tw(15));
     }
 
+    // Rows stored out of order: the grid follows ID, across the blocks in which values are read.
+    void largeRegisterInOrderOfId()
+    {
+        Fixture f;
+        for (int id = 200; id >= 1; --id)
+            f.addGauge(Record().set("ID", id).set("NumerF", QStringLiteral("F%1").arg(id)).set("Skok", id));
+        RegisterView *v = f.window().registerView();
+        QCOMPARE(v->model()->rowCount(), 200);
+        for (int row : {0, 63, 64, 65, 127, 128, 199}) {
+            QCOMPARE(v->model()->cellText(row, 0), QString::number(row + 1));
+            QCOMPARE(v->model()->cellText(row, 1), QStringLiteral("F%1").arg(row + 1));
+            QCOMPARE(v->model()->cellText(row, 6), QString::number(row + 1));
+        }
+        selectRow(v, 150);
+        QCOMPARE(f.state.currentGauge->integer("ID"), 150);
+        v->searchNumerF()->setText("F7");
+        QCOMPARE(f.state.currentGauge->integer("ID"), 7);
+    }
+
     void emptyRegisterHasNoSelectedGauge()
     {
         Fixture f;

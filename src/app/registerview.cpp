@@ -44,7 +44,7 @@ void RegisterView::buildWidgets()
     m_shape3->setFrameShape(QFrame::Box);
     frame->place(m_shape3, 60, 390, 8475, 3345);
 
-    m_model = new GaugeListModel(this);
+    m_model = new GaugeListModel(m_state.db(), this);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
@@ -101,7 +101,8 @@ void RegisterView::setCurrentRowQuietly(int row0)
 
 void RegisterView::WypG1()
 {
-    std::vector<GaugeListRow> rows;
+    std::vector<qint64> rows;
+    rows.reserve(static_cast<size_t>(m_model->rowCount()) + 64);
     const ListFilter &f = m_state.GaugeFilter;
     // A failed query keeps the list that was there.
     if (!gauges::list(m_state.db(), f.isEmpty() ? QString() : f.field, f.text, m_state.GaugeOrder.trimmed(), rows))
@@ -109,7 +110,7 @@ void RegisterView::WypG1()
 
     m_grid->setUpdatesEnabled(false);
     m_quiet = true;
-    m_model->setRows(std::move(rows));
+    m_model->setRowIds(std::move(rows));
     m_selectedRow = -1;
     const int n = m_model->rowCount();
     if (n > 0)
@@ -151,7 +152,7 @@ void RegisterView::selectGauge()
     // 3. The gauge of the current row.
     if (n > 0 && row >= 0) {
         m_state.GaugeRow = row + 1;
-        m_state.currentGauge = gauges::byRowId(m_state.db(), m_model->rows()[static_cast<size_t>(row)].rowid);
+        m_state.currentGauge = gauges::byRowId(m_state.db(), m_model->rowId(row));
         if (m_state.currentGauge) {
             const Record &g = *m_state.currentGauge;
             m_state.LastPointIndex = computeLastPointIndex(g.num(QStringLiteral("Zakres")),
@@ -195,7 +196,7 @@ void RegisterView::onClicked(const QModelIndex &index)
 
 void RegisterView::search(QLineEdit *box, const QString &field)
 {
-    const int found = gauges::findPrefix(m_model->rows(), field, box->text());
+    const int found = gauges::findPrefix(m_model->textColumn(field), box->text());
     if (found >= 0) {
         m_state.GaugeRow = found + 1;
         setCurrentRowQuietly(found);

@@ -3,6 +3,7 @@
 #include "ui/numbers.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,25 +13,27 @@ namespace gauges {
 
 QString registerQuery()
 {
-    // Only the shown columns: the register can hold thousands of gauges and is rebuilt at every
-    // activation of the main window. The full record of the selected one is read by its rowid.
-    return QStringLiteral("SELECT rowid, [NumerF], [Numer], [Producent], [Zakres], [DzialkaE], [Skok] "
-                          "FROM [Baza] ORDER BY [ID], rowid");
+    return QStringLiteral("SELECT rowid FROM [Baza] ORDER BY [ID], rowid");
 }
 
 namespace {
 
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
-
-const QString &fieldOf(const GaugeListRow &r, const QString &field)
+// The text columns the register filters, sorts and searches by, spelt as in the schema; empty for
+// anything else, so that no other name can reach a statement.
+QString textColumnName(const QString &name)
 {
-    return field.compare(QLatin1String("Numer"), Qt::CaseInsensitive) == 0 ? r.Numer : r.NumerF;
+    if (name.compare(QLatin1String("NumerF"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NumerF");
+    if (name.compare(QLatin1String("Numer"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Numer");
+    return QString();
 }
 
-bool isTextColumn(const QString &name)
+bool fail(const QSqlQuery &q, QString *error)
 {
-    return name.compare(QLatin1String("NumerF"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("Numer"), Qt::CaseInsensitive) == 0;
+    if (error)
+        *error = q.lastError().text();
+    return false;
 }
 
 } // namespace
@@ -45,66 +48,120 @@ bool containsText(const QString &value, const QString &typed)
     return !value.isNull() && value.contains(typed, Qt::CaseInsensitive);
 }
 
-int findPrefix(const std::vector<GaugeListRow> &rows, const QString &field, const QString &typed)
+int findPrefix(const std::vector<QString> &texts, const QString &typed)
 {
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (startsWithText(fieldOf(rows[i], field), typed))
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (startsWithText(texts[i], typed))
             return static_cast<int>(i);
     return -1;
 }
 
 bool list(Database &db, const QString &filterField, const QString &filterText, const QString &order,
-          std::vector<GaugeListRow> &out, QString *error)
+          std::vector<qint64> &rowids, QString *error)
 {
+    const QString filterColumn = textColumnName(filterField);
+    const QString orderColumn = textColumnName(order);
+    QStringList columns;
+    if (!filterColumn.isEmpty())
+        columns << filterColumn;
+    if (!orderColumn.isEmpty() && orderColumn != filterColumn)
+        columns << orderColumn;
+
+    QString select = QStringLiteral("SELECT rowid");
+    for (const QString &c : columns)
+        select += QStringLiteral(", [%1]").arg(c);
+    QString sql = registerQuery();
+    sql.replace(QStringLiteral("SELECT rowid"), select);
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!q.exec(registerQuery())) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    const bool filtered = isTextColumn(filterField);
-    std::vector<GaugeListRow> rows;
-    rows.reserve(1024);
-    while (q.next()) {
-        GaugeListRow r;
-        r.rowid = q.value(0).toLongLong();
-        r.NumerF = textOf(q.value(1));
-        r.Numer = textOf(q.value(2));
-        if (filtered && !containsText(fieldOf(r, filterField), filterText))
-            continue;
-        r.Producent = textOf(q.value(3));
-        const QVariant z = q.value(4), d = q.value(5), s = q.value(6);
-        r.Zakres = z.isNull() ? kNull : z.toDouble();
-        r.DzialkaE = d.isNull() ? kNull : d.toDouble();
-        r.skokNull = s.isNull();
-        r.Skok = r.skokNull ? 0 : s.toLongLong();
-        rows.push_back(std::move(r));
-    }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
+    if (!q.exec(sql))
+        return fail(q, error);
 
-    if (isTextColumn(order)) {
-        // The database was made with the Polish sort order: letters without regard to case, "ł"
-        // after "l"; empty numbers first. Rows that compare equal stay in order of ID.
+    const int filterAt = filterColumn.isEmpty() ? -1 : 1 + static_cast<int>(columns.indexOf(filterColumn));
+    const int orderAt = orderColumn.isEmpty() ? -1 : 1 + static_cast<int>(columns.indexOf(orderColumn));
+    std::vector<qint64> ids;
+    ids.reserve(qMax<size_t>(rowids.capacity(), 256));
+    std::vector<QString> orderTexts;
+    while (q.next()) {
+        if (filterAt > 0 && !containsText(q.value(filterAt).toString(), filterText))
+            continue;
+        ids.push_back(q.value(0).toLongLong());
+        if (orderAt > 0)
+            orderTexts.push_back(q.value(orderAt).toString());
+    }
+    if (q.lastError().isValid())
+        return fail(q, error);
+
+    if (orderAt > 0) {
         QCollator coll{QLocale()};
         coll.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<std::pair<QCollatorSortKey, size_t>> keys;
-        keys.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            keys.emplace_back(coll.sortKey(fieldOf(rows[i], order)), i);
+        std::vector<std::pair<QCollatorSortKey, qint64>> keys;
+        keys.reserve(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            keys.emplace_back(coll.sortKey(orderTexts[i]), ids[i]);
         std::stable_sort(keys.begin(), keys.end(),
                          [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-        std::vector<GaugeListRow> sorted;
-        sorted.reserve(rows.size());
-        for (const auto &k : keys)
-            sorted.push_back(std::move(rows[k.second]));
-        rows.swap(sorted);
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = keys[i].second;
     }
-    out.swap(rows);
+    rowids.swap(ids);
+    return true;
+}
+
+bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<GaugeListRow> &out, QString *error)
+{
+    out.clear();
+    // In groups, well below the engine's limit on bound values in one statement.
+    constexpr size_t kGroup = 200;
+    for (size_t from = 0; from < rowids.size(); from += kGroup) {
+        const size_t n = qMin(kGroup, rowids.size() - from);
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(db.connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT rowid, [NumerF], [Numer], [Producent], [Zakres], [DzialkaE], [Skok] "
+                                      "FROM [Baza] WHERE rowid IN (%1)")
+                           .arg(marks.join(QLatin1Char(',')))))
+            return fail(q, error);
+        for (size_t i = 0; i < n; ++i)
+            q.addBindValue(rowids[from + i]);
+        if (!q.exec())
+            return fail(q, error);
+        while (q.next()) {
+            GaugeListRow r;
+            r.rowid = q.value(0).toLongLong();
+            r.NumerF = q.value(1).toString();
+            r.Numer = q.value(2).toString();
+            r.Producent = q.value(3).toString();
+            const QVariant z = q.value(4), d = q.value(5), s = q.value(6);
+            r.Zakres = z.isNull() ? kNull : z.toDouble();
+            r.DzialkaE = d.isNull() ? kNull : d.toDouble();
+            r.skokNull = s.isNull();
+            r.Skok = r.skokNull ? 0 : s.toLongLong();
+            out.push_back(std::move(r));
+        }
+    }
+    return true;
+}
+
+bool textColumn(Database &db, const QString &field, const std::vector<qint64> &rowids, std::vector<QString> &out,
+                QString *error)
+{
+    const QString column = textColumnName(field);
+    out.assign(rowids.size(), QString());
+    if (column.isEmpty())
+        return true;
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT rowid, [%1] FROM [Baza]").arg(column)))
+        return fail(q, error);
+    QHash<qint64, QString> byRow;
+    byRow.reserve(static_cast<qsizetype>(rowids.size()));
+    while (q.next())
+        byRow.insert(q.value(0).toLongLong(), q.value(1).toString());
+    for (size_t i = 0; i < rowids.size(); ++i)
+        out[i] = byRow.value(rowids[i]);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-// One row of the register as the grid shows it: the row's storage identity and the six shown values.
+// The shown values of one gauge of the register.
 struct GaugeListRow {
     qint64 rowid = 0;          // the row's place in the table; reads its full record exactly
     QString NumerF;            // null QString for Null
@@ -24,24 +24,35 @@ struct GaugeListRow {
 
 namespace gauges {
 
-// The columns of the register query, in the order GaugeListRow holds them.
+// The register query of the plain list (all gauges in order of ID): the rows' identities only. The
+// shown values are read for the rows the grid draws (shownValues), so that rebuilding a register
+// of thousands of gauges costs little more than the engine's own walk over the table.
 QString registerQuery();
 
 // The register in GaugeOrder ("ID", "NumerF" or "Numer"; anything else counts as "ID"), restricted
 // by the filter when filterField ("NumerF" or "Numer") is given: rows whose field contains
-// filterText, letters compared without regard to case.
-// Text columns are sorted in the program's locale (the Polish order), ties in order of ID.
-// False (with the engine's words) when the query failed; `out` is then untouched.
-bool list(Database &db, const QString &filterField, const QString &filterText, const QString &order, std::vector<GaugeListRow> &out,
-          QString *error = nullptr);
+// filterText, letters compared without regard to case. Text columns are sorted in the program's
+// locale (the Polish order: letters without regard to case, "ł" after "l"), ties in order of ID.
+// Gives the rows' identities in that order; false (with the engine's words) when the query failed.
+bool list(Database &db, const QString &filterField, const QString &filterText, const QString &order,
+          std::vector<qint64> &rowids, QString *error = nullptr);
+
+// The shown values of the given rows (in any order); rows that are gone are left out.
+bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<GaugeListRow> &out,
+                 QString *error = nullptr);
+
+// The text field ("NumerF" or "Numer") of the given rows, in their order (null for Null or a row
+// that is gone).
+bool textColumn(Database &db, const QString &field, const std::vector<qint64> &rowids, std::vector<QString> &out,
+                QString *error = nullptr);
 
 // True when `value` (not Null) begins with / contains `typed`, letters compared without regard to
 // case (Polish letters included). Every character typed counts literally.
 bool startsWithText(const QString &value, const QString &typed);
 bool containsText(const QString &value, const QString &typed);
 
-// Index of the first row whose field ("NumerF" or "Numer") begins with the typed text; -1 if none.
-int findPrefix(const std::vector<GaugeListRow> &rows, const QString &field, const QString &typed);
+// Index of the first text that begins with the typed one; -1 if none.
+int findPrefix(const std::vector<QString> &texts, const QString &typed);
 
 // The full record of the row (every field of Baza); nullopt when the row is gone or on error.
 std::optional<Record> byRowId(Database &db, qint64 rowid, QString *error = nullptr);
