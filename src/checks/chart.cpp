@@ -13,8 +13,9 @@ QColor deviationColor() { return QColor(0, 255, 0); }
 
 QFont chartFont()
 {
-    QFont f;
-    f.setPointSizeF(8);
+    // Narrow and small: at N = 1000 the millimetre labels stand 16 pixels apart.
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(7);
     return f;
 }
 

@@ -199,8 +199,9 @@ void ResultsView::buildWidgets()
 
     // --- "Wyniki sprawdzenia" ---
     TitledFrame *fw = m_window.frameWyniki;
-    QFont small = fw->font();
-    small.setPointSizeF(8);
+    // A narrow face: the longest captions must fit beside their boxes.
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(7.5);
     const double firstRow = 390, rowStep = 285;
     int position = 0;
     for (const ResultBoxSpec &spec : resultBoxSpecs()) {
@@ -210,7 +211,7 @@ void ResultsView::buildWidgets()
         caption->setObjectName(QStringLiteral("Label1_%1").arg(11 + spec.box));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setFont(small);
-        fw->place(caption, 45, top, 2085, 270);
+        fw->place(caption, 15, top, 2295, 270);
         auto *box = new QLineEdit;
         box->setObjectName(QStringLiteral("XPText1_%1").arg(spec.box));
         box->setReadOnly(true);
@@ -218,11 +219,11 @@ void ResultsView::buildWidgets()
         box->setFont(small);
         box->setFocusPolicy(Qt::NoFocus);
         setBase(box, Qt::white);
-        fw->place(box, 2160, top, 735, 270);
+        fw->place(box, 2340, top, 585, 270);
         auto *unit = new QLabel(QString::fromUtf8(spec.unit));
         unit->setObjectName(QStringLiteral("Label1_%1").arg(22 + spec.box));
         unit->setFont(small);
-        fw->place(unit, 2940, top, 360, 270);
+        fw->place(unit, 2955, top, 375, 270);
         captionLabel[b] = caption;
         XPText1[b] = box;
         unitLabel[b] = unit;
@@ -239,7 +240,7 @@ void ResultsView::buildWidgets()
     SSCommand10->setIcon(QIcon(QStringLiteral(":/pictures/rozw.png")));
     SSCommand10->setIconSize(QSize(20, 20));
     SSCommand10->setToolTip(QStringLiteral("Porównanie WYMAGANIA-WYNIKI"));
-    fw->place(SSCommand10, 2160, 3615, 435, 405);
+    fw->place(SSCommand10, 2355, 3615, 435, 405);
     SSCommand10->hide();
     connect(SSCommand10, &QToolButton::clicked, this, &ResultsView::openRequirements);
 
@@ -299,8 +300,9 @@ void ResultsView::buildWidgets()
     SSCheck1Caption = new QLabel(QStringLiteral("uwzględnij odchyłki wskazań głowicy"));
     SSCheck1Caption->setObjectName(QStringLiteral("SSCheck1Caption"));
     SSCheck1Caption->setPalette(fc->titleLabel()->palette());
-    QFont strip = fc->titleLabel()->font();
+    QFont strip(QStringLiteral("Arial"));
     strip.setPointSizeF(8);
+    strip.setBold(true);
     SSCheck1Caption->setFont(strip);
     fc->place(SSCheck1Caption, 5385, 30, 3390, 285);
     SSCheck1Caption->raise();

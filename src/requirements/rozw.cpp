@@ -120,13 +120,13 @@ RozW::RozW(AppState &state, QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(6375), tw(4410));
 
-    QFont small = font();
-    small.setPointSizeF(7.5);
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(8);
     setFont(small);
     const QFontMetricsF fm(small);
 
     // Labels are right-aligned against the requirement column; the cells cover their runs of blanks.
-    const double labelRight = 5295, resultLeft = 5355, resultWidth = 900, rowHeight = 300, firstRow = 420;
+    const double labelRight = 5475, resultLeft = 5535, resultWidth = 780, rowHeight = 300, firstRow = 420;
     auto heading = [&](const QString &text, double left, double width) {
         auto *l = new QLabel(text, this);
         l->setAlignment(Qt::AlignCenter);
@@ -150,7 +150,7 @@ RozW::RozW(AppState &state, QWidget *parent) : QDialog(parent)
         auto *label = new QLabel(text, this);
         label->setObjectName(QStringLiteral("Label%1").arg(index));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(twRect(60, top, labelRight - 60, rowHeight - 30));
+        label->setGeometry(twRect(15, top, labelRight - 15, rowHeight - 30));
 
         // Pixel positions of the blank runs, measured from the label's right edge.
         const QVector<QPair<int, int>> runs = blankRuns(text);
