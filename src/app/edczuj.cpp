@@ -18,10 +18,11 @@
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 
-// Layout in twips: label column, control column, unit column; one row every 315 twips.
-constexpr double kLabelLeft = 60, kLabelWidth = 1905;
-constexpr double kControlLeft = 2025, kControlWidth = 1050;
-constexpr double kUnitLeft = 3135, kUnitWidth = 930;
+// Layout in twips: label column, control column, unit column; one row every 315 twips. A text box
+// without a unit label also takes the unit column.
+constexpr double kLabelLeft = 45, kLabelWidth = 2055;
+constexpr double kControlLeft = 2130, kControlWidth = 855;
+constexpr double kUnitLeft = 3015, kUnitWidth = 1050;
 constexpr double kFirstTop = 120, kRowStep = 315, kRowHeight = 285;
 } // namespace
 
@@ -85,7 +86,9 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
         label->setGeometry(twRect(kLabelLeft, top, kLabelWidth, kRowHeight));
         label->setBuddy(s.control);
         s.control->setParent(this);
-        s.control->setGeometry(twRect(kControlLeft, top, kControlWidth, kRowHeight));
+        const bool wide = !*s.unit && qobject_cast<QLineEdit *>(s.control);
+        s.control->setGeometry(twRect(kControlLeft, top, wide ? kUnitLeft + kUnitWidth - 90 - kControlLeft : kControlWidth,
+                                      kRowHeight));
         QLabel *unit = nullptr;
         if (*s.unit) {
             unit = new QLabel(QString::fromUtf8(s.unit), this);

@@ -23,8 +23,8 @@ const QString kUwaga = QStringLiteral("UWAGA !!!");
 constexpr double kWidth = 6120 - 60;     // the outer size as designed less the tool window's borders
 constexpr double kHeight = 7170 - 360;
 constexpr double kFrameLeft = 60, kFrameWidth = kWidth - 120;
-constexpr double kLabelLeft = 90;
-constexpr double kBoxLeft = 4440, kBoxWidth = 735;
+constexpr double kLabelLeft = 75;
+constexpr double kBoxLeft = 4530, kBoxWidth = 690;
 constexpr double kUnitLeft = kBoxLeft + kBoxWidth + 45, kUnitWidth = 480;
 constexpr double kRowHeight = 270, kRowStep = 285, kFrameTitle = 240;
 
