@@ -32,8 +32,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
-#include <sqlite3.h>
 #include <vector>
+
+// The few parts of the SQLite C interface the engine measurement calls. They are resolved at run
+// time from the library the Qt driver has loaded, so no SQLite headers are needed to build this.
+struct sqlite3;
+struct sqlite3_stmt;
+extern "C" {
+using sqlite3_prepare_v2_t = int (*)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **);
+using sqlite3_step_t = int (*)(sqlite3_stmt *);
+using sqlite3_finalize_t = int (*)(sqlite3_stmt *);
+using sqlite3_column_count_t = int (*)(sqlite3_stmt *);
+using sqlite3_column_type_t = int (*)(sqlite3_stmt *, int);
+using sqlite3_column_int64_t = long long (*)(sqlite3_stmt *, int);
+using sqlite3_column_double_t = double (*)(sqlite3_stmt *, int);
+using sqlite3_column_text16_t = const void *(*)(sqlite3_stmt *, int);
+using sqlite3_column_bytes16_t = int (*)(sqlite3_stmt *, int);
+}
+constexpr int SQLITE_OK = 0, SQLITE_ROW = 100, SQLITE_DONE = 101;
+constexpr int SQLITE_INTEGER = 1, SQLITE_FLOAT = 2, SQLITE_TEXT = 3;
 
 namespace {
 
@@ -122,15 +139,15 @@ bool generate(QSqlDatabase db, int gauges)
 
 // The sqlite3 functions of the library the Qt driver already loaded.
 struct Sqlite {
-    decltype(&sqlite3_prepare_v2) prepare = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-    decltype(&sqlite3_column_count) columnCount = nullptr;
-    decltype(&sqlite3_column_type) columnType = nullptr;
-    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
-    decltype(&sqlite3_column_double) columnDouble = nullptr;
-    decltype(&sqlite3_column_text16) columnText16 = nullptr;
-    decltype(&sqlite3_column_bytes16) columnBytes16 = nullptr;
+    sqlite3_prepare_v2_t prepare = nullptr;
+    sqlite3_step_t step = nullptr;
+    sqlite3_finalize_t finalize = nullptr;
+    sqlite3_column_count_t columnCount = nullptr;
+    sqlite3_column_type_t columnType = nullptr;
+    sqlite3_column_int64_t columnInt64 = nullptr;
+    sqlite3_column_double_t columnDouble = nullptr;
+    sqlite3_column_text16_t columnText16 = nullptr;
+    sqlite3_column_bytes16_t columnBytes16 = nullptr;
 
     bool load()
     {
