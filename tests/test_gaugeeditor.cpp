@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
 #include <QTableView>
 #include <QtTest>
 
@@ -173,7 +174,7 @@ private slots:
         Fixture f;
         Merolin &w = f.window();
         onModal([](QWidget *e) { clickChild(e, "SSCommand2"); }, "EdCzuj", 300);
-        w.gaugeCommands()->nowy();
+        w.btnCzujnikNowy->click();
         QCOMPARE(modalDriver().pending(), 1);   // the editor never opened
         modalDriver().reset();
         QCOMPARE(f.msg.texts(),
@@ -279,7 +280,7 @@ private slots:
             e->XPCheck1->setChecked(false);
             e->SSCommand1->click();
         });
-        w.gaugeCommands()->popraw();
+        w.btnCzujnikPopraw->click();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
         QVERIFY(f.msg.messages.isEmpty());
@@ -336,7 +337,7 @@ private slots:
         w.registerView()->grid()->setCurrentIndex(w.registerView()->model()->index(1, 1));
         QCOMPARE(f.state.currentGauge->integer("ID"), 2);
         f.msg.answers = answers;
-        w.gaugeCommands()->usun();
+        w.btnCzujnikUsun->click();
         QCOMPARE(f.msg.messages.size(), answers.size());
         for (const char *table : {"Baza", "Sprawdzenia", "Pomiary", "InnePomiary"}) {
             const qint64 perGauge = QString(table) == "Baza" ? 1 : QString(table) == "Pomiary" ? 2 * 22 : 2;
