@@ -175,6 +175,9 @@ int main(int argc, char **argv)
         results::storeResults(db, copy, 1, r);
     });
 
+    const double tPaintTable = medianMs(runs, [&] { rv.Grid2->viewport()->repaint(); });
+    const double tPaintChart = medianMs(runs, [&] { rv.Picture1->repaint(); });
+
     // The whole activation after a modal window: register rebuilt, gauge selected, check shown.
     const double tActivation = medianMs(runs, [&] {
         window.activationStep();
@@ -186,6 +189,7 @@ int main(int argc, char **argv)
     std::printf("show a check (results unchanged, not written): median %.3f ms of %d runs%s\n", tShow, runs,
                 unchanged ? "" : " [results were written!]");
     std::printf("  + paint table and chart:                       median %.3f ms\n", tShowPaint);
+    std::printf("  (painting alone: table %.3f ms, chart %.3f ms)\n", tPaintTable, tPaintChart);
     std::printf("show a check whose results changed (written) + paint: median %.3f ms%s\n", tWritten,
                 written ? "" : " [not written?]");
     std::printf("SQLite: read the series %.3f ms; write the results %.3f ms\n", tLoad, tStore);
