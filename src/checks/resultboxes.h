@@ -18,7 +18,7 @@ struct ResultBoxSpec {
 
 // In the order the boxes are filled and shown, top to bottom.
 const std::array<ResultBoxSpec, 11> &resultBoxSpecs();
-// The spec of a box by its XPText1 index.
+// The description of a box by its XPText1 index.
 const ResultBoxSpec &resultBoxSpec(int box);
 // Box indices in the order of the result lines of the clipboard text.
 const std::array<int, 11> &exportBoxOrder();
