@@ -104,6 +104,11 @@ private slots:
         QCOMPARE(defaultText(QVariant(10.0)), QStringLiteral("10"));
         QCOMPARE(defaultText(QVariant(double(0.001f))), QStringLiteral("0,001"));
         QCOMPARE(defaultText(QVariant(100)), QStringLiteral("100"));
+        // A computed value stored in 32 bits shows with seven significant digits.
+        QCOMPARE(defaultText(QVariant(double(0.20000005f))), QStringLiteral("0,2"));
+        QCOMPARE(defaultText(QVariant(double(1234.567f))), QStringLiteral("1234,567"));
+        QCOMPARE(defaultText(QVariant(12345678.0)), QStringLiteral("1,234568E+07"));
+        QCOMPARE(defaultText(QVariant(0.000015)), QStringLiteral("1,5E-05"));
         QCOMPARE(defaultText(QVariant()), QString());
         QCOMPARE(defaultText(QVariant(QMetaType(QMetaType::Double))), QString());
     }

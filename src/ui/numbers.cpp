@@ -167,15 +167,28 @@ QString defaultText(double value)
 {
     if (isNull(value))
         return QString();
+    // Seven significant digits, as a 32-bit value is written; trailing zeros dropped.
     const float f = static_cast<float>(value);
     char buf[64];
     const double a = std::fabs(static_cast<double>(f));
     std::to_chars_result res;
     if (a != 0.0 && (a < 1e-4 || a >= 1e15))
-        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, 6);
     else
-        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+        res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
     QString out = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+    if (out.contains(QLatin1Char('e'))) {
+        // 1.500000e-05 -> 1,5E-05
+        const int e = out.indexOf(QLatin1Char('e'));
+        QString mant = out.left(e);
+        if (mant.contains(QLatin1Char('.'))) {
+            while (mant.endsWith(QLatin1Char('0')))
+                mant.chop(1);
+            if (mant.endsWith(QLatin1Char('.')))
+                mant.chop(1);
+        }
+        out = mant + QLatin1Char('E') + out.mid(e + 1);
+    }
     if (out == QLatin1String("-0"))
         out = QStringLiteral("0");
     out.replace(QLatin1Char('.'), decimalSeparator());
