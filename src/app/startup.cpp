@@ -96,6 +96,7 @@ bool RunFirst(AppState &state)
     bool schemaOk = db.SprawdzenieTablic(&err);
     schemaOk = db.SprawdzeniePol(&err) && schemaOk;
     schemaOk = db.SprawdzStart(&err) && schemaOk;
+    db.ensureIndexes();
     if (!schemaOk) {
         state.msg().Komunikat(QStringLiteral("Nie udało się uaktualnić struktury bazy danych „%1”.")
                                   .arg(QDir::toNativeSeparators(db.filePath()))

@@ -267,6 +267,29 @@ bool Database::SprawdzStart(QString *error)
     return ok;
 }
 
+void Database::ensureIndexes()
+{
+    struct Index {
+        const char *name, *table, *columns;
+    };
+    static const Index indexes[] = {
+        {"ixBazaID", "Baza", "[ID]"},
+        {"ixSprawdzeniaID", "Sprawdzenia", "[ID]"},
+        {"ixSprawdzeniaIDid", "Sprawdzenia", "[IDid]"},
+        {"ixPomiaryIDid", "Pomiary", "[IDid], [NrSpr], [IDP]"},
+        {"ixPomiaryIDP", "Pomiary", "[IDP]"},
+        {"ixPomiaryID", "Pomiary", "[ID]"},
+        {"ixInnePomiaryIDid", "InnePomiary", "[IDid]"},
+        {"ixInnePomiaryID", "InnePomiary", "[ID]"},
+    };
+    const bool tx = transaction();
+    for (const Index &ix : indexes)
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3)")
+                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
+    if (tx)
+        commit();
+}
+
 QVector<Record> Database::select(const QString &sql, const QVariantList &binds, QString *error) const
 {
     QVector<Record> out;

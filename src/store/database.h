@@ -51,6 +51,9 @@ public:
     bool SprawdzenieTablic(QString *error = nullptr);
     bool SprawdzeniePol(QString *error = nullptr);
     bool SprawdzStart(QString *error = nullptr);
+    // Indexes that keep the lookups of a large register fast (they add no fields). Missing ones
+    // are created; a failure only costs speed.
+    void ensureIndexes();
     bool JestTabela(const QString &name) const;
     bool JestPole(const QString &table, const QString &field) const;
     QStringList columns(const QString &table) const;
