@@ -2,7 +2,7 @@
 // DaneBaza ("Wprowadź"): the header of a new check (document number, date, person, remarks). With
 // the tag "N", "&Dalej >>" reminds the user to zero the gauge and runs the measuring window inside
 // it, so when this window returns the whole run is over.
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -8,6 +8,7 @@
 #include "measure/measuringwindow.h"
 #include "measure/pomiarinne.h"
 #include "store/checks.h"
+#include "ui/inputops.h"
 
 #include <QDate>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "checks/danebaza.h"
 #include "store/record.h"
 #include "ui/datepick.h"
+#include "ui/inputops.h"
 #include "ui/numbers.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // person, remarks) and its additional parameters, including the force that changes the angular
 // position of the contact point. The correction command fills it, shows it and writes changes()
 // back when it was confirmed.
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 
 class QGroupBox;
 class QLabel;

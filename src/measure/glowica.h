@@ -6,7 +6,7 @@
 //
 // The company name (printed on the printouts) is asked for by a double click on the frame
 // "Urządzenie pomiarowe".
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 #include "store/deviations.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // What the two measuring windows (keyboard and device) share: the hand-back of a finished series and
 // the window that closes a first series. The opener reads DialogAccepted, the arrays, ErrorResults
 // and, for a first series, the fields of pomiarInne() once the window has returned.
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 // the spread of indications (each shown only when the gauge has a limit for it) and the measurement
 // uncertainty. The opener reads the fields once the window is hidden. Cancelling abandons the whole
 // check and removes the additional measurements already stored for it.
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "measure/progressbar.h"
 #include "ui/komuwagafrm.h"
+#include "ui/inputops.h"
 #include "ui/numbers.h"
 #include "ui/twips.h"
 

@@ -11,6 +11,27 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <cmath>
+
+bool isSingleNumber(const QString &text)
+{
+    return isNumeric(text) && std::isfinite(NaLiczbe(text));
+}
+
+QString memoText(const QPlainTextEdit *box)
+{
+    QString t = box->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void setMemoText(QPlainTextEdit *box, const QString &stored)
+{
+    QString t = stored;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box->setPlainText(t);
+}
 
 QString controlText(QWidget *control)
 {

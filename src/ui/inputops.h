@@ -7,11 +7,20 @@
 #include <QString>
 
 class Messenger;
+class QPlainTextEdit;
 class QWidget;
 
 // The text a control holds: a line edit, an editable or plain combo box, a text edit, a spin box,
 // a label or a button; empty for anything else (or no control).
 QString controlText(QWidget *control);
+
+// True when the text is a number that a Single field can hold (a typed value that would overflow
+// it is refused like any other non-number, before a whole run depends on storing it).
+bool isSingleNumber(const QString &text);
+
+// The remarks as a Memo field keeps them (lines ended by CR LF) and back in a multi-line box.
+QString memoText(const QPlainTextEdit *box);
+void setMemoText(QPlainTextEdit *box, const QString &stored);
 
 // -1 when the box (a line edit or an editable combo box) holds a number, else 0 after a beep,
 // the notice `message` (centred, icon kind 16, "UWAGA !!!") and the focus put into the box.

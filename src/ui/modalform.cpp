@@ -1,48 +1,31 @@
-#include "checks/modalform.h"
+#include "ui/modalform.h"
 
 #include "app/appstate.h"
 #include "ui/komuwagafrm.h"
-#include "ui/numbers.h"
 #include "ui/twips.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <cmath>
-
-bool isSingleNumber(const QString &text)
-{
-    return isNumeric(text) && std::isfinite(NaLiczbe(text));
-}
-
-QString memoText(const QPlainTextEdit *box)
-{
-    QString t = box->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
-void setMemoText(QPlainTextEdit *box, const QString &stored)
-{
-    QString t = stored;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box->setPlainText(t);
-}
 
 ModalForm::ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw,
                      double heightTw, QWidget *parent)
+    : ModalForm(state, name, caption, QSizeF(widthTw - kFormBorderTw, heightTw - kFormCaptionTw), parent)
+{
+}
+
+ModalForm::ModalForm(AppState &state, const QString &name, const QString &caption, const QSizeF &insideTw,
+                     QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
 {
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
     setFont(komUwagaFont(8.25));
-    setFixedSize(tw(widthTw - kFormBorderTw), tw(heightTw - kFormCaptionTw));
+    setFixedSize(tw(insideTw.width()), tw(insideTw.height()));
 }
 
 void ModalForm::reject() { forcedCancel(); }

@@ -1,22 +1,25 @@
 #pragma once
-// Base of the modal windows of a check run (DaneBaza, PomKlaw, PomiarInne, PopSpr): a fixed tool
-// window without a close box, sized in twips and centred on the screen, that sees every key before
-// its controls. Enter on a focused button presses it, Esc anywhere performs the window's cancel
-// action; Enter in a text box does nothing unless the window says otherwise. No button is a
-// default button.
+// Base of the program's modal tool windows (the windows of a check run, the device configuration,
+// the gauge editor, the requirement windows): a fixed tool window without a close box, sized in
+// twips and centred on the screen, that sees every key before its controls. Enter on a focused
+// button presses it, Esc anywhere performs the window's cancel action; Enter in a text box does
+// nothing unless the window says otherwise. No button is a default button.
 #include <QDialog>
+#include <QSizeF>
 
 class AppState;
 class QAbstractButton;
 class QKeyEvent;
 class QLabel;
-class QPlainTextEdit;
 
 class ModalForm : public QDialog {
     Q_OBJECT
 public:
     // widthTw x heightTw is the outer size of the window as designed, in twips.
     ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw, double heightTw,
+              QWidget *parent);
+    // insideTw is the size of the window less its caption and borders, in twips.
+    ModalForm(AppState &state, const QString &name, const QString &caption, const QSizeF &insideTw,
               QWidget *parent);
 
     // The closing of the window by other means than its buttons (the window system, a test driver):
@@ -54,14 +57,6 @@ W *ModalForm::place(W *w, double left, double top, double width, double height, 
     placeGeometry(w, left, top, width, height, parent);
     return w;
 }
-
-// True when the text is a number that a Single field can hold (a typed value that would overflow
-// it is refused like any other non-number, before a whole run depends on storing it).
-bool isSingleNumber(const QString &text);
-
-// The remarks as a Memo field keeps them (lines ended by CR LF) and back in a multi-line box.
-QString memoText(const QPlainTextEdit *box);
-void setMemoText(QPlainTextEdit *box, const QString &stored);
 
 // Twips the window's border and title take from its outer size.
 constexpr double kFormBorderTw = 90;
