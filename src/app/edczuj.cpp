@@ -3,14 +3,11 @@
 #include "app/appstate.h"
 #include "store/requirementsets.h"
 #include "store/schema.h"
-#include "ui/komuwagafrm.h"
 #include "ui/numbers.h"
 #include "ui/twips.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,15 +23,11 @@ constexpr double kUnitLeft = 3015, kUnitWidth = 1050;
 constexpr double kFirstTop = 120, kRowStep = 315, kRowHeight = 285;
 } // namespace
 
+// The outer size as designed (4140 x 3825) less the tool window's caption and borders, as this
+// window has always been sized. The caption is set by the opener.
 EdCzuj::EdCzuj(AppState &state, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
+    : ModalForm(state, QStringLiteral("EdCzuj"), QString(), QSizeF(4140 - 60, 3825 - 360), parent)
 {
-    setObjectName(QStringLiteral("EdCzuj"));
-    setModal(true);
-    setFont(komUwagaFont(8.25));
-    // The outer size as designed (4140 x 3825) less the tool window's caption and borders.
-    setFixedSize(tw(4140 - 60), tw(3825 - 360));
-
     auto lineEdit = [](const char *name, int maxLength) {
         auto *e = new QLineEdit;
         e->setObjectName(QLatin1String(name));
@@ -106,13 +99,10 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
     const double buttonTop = top + 90;
     SSCommand1->setGeometry(twRect(600, buttonTop, 1215, 375));
     SSCommand2->setGeometry(twRect(2265, buttonTop, 1215, 375));
-    // Enter presses only the button that has the focus.
-    for (QPushButton *b : {SSCommand1, SSCommand2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     connect(SSCommand1, &QPushButton::clicked, this, &EdCzuj::zapisz);
     connect(SSCommand2, &QPushButton::clicked, this, &EdCzuj::reject);
+    // Enter presses only the button that has the focus.
+    installKeyPreview();
 
     // The graduations of the requirement sets, in table order.
     QVector<RequirementSet> sets;
@@ -150,7 +140,7 @@ void EdCzuj::hideFixedFields()
 
 void EdCzuj::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    ModalForm::showEvent(e);
     // The remembered list positions are chosen when the window is shown. Later activations (after a
     // notice) leave the boxes as the user left them, so a graduation typed into Combo1 stays.
     if (m_positionsApplied)
@@ -248,26 +238,4 @@ void EdCzuj::zapisz()
         return;
     m_state.DialogAccepted = true;
     accept();
-}
-
-void EdCzuj::reject()
-{
-    m_state.DialogAccepted = false;
-    QDialog::reject();
-}
-
-void EdCzuj::keyPressEvent(QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()))
-            b->click();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

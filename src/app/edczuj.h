@@ -2,17 +2,15 @@
 // The gauge editor EdCzuj: the fields of a new gauge, or the correctable fields of an existing one.
 // Its outcome is DialogAccepted and the contents of its controls, read by the caller after exec().
 #include "store/record.h"
+#include "ui/modalform.h"
 
-#include <QDialog>
-
-class AppState;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class EdCzuj : public QDialog {
+class EdCzuj : public ModalForm {
     Q_OBJECT
 public:
     // Loads the window: Combo1 lists the graduation of every requirement set, the remembered list
@@ -40,11 +38,9 @@ public:
     QPushButton *SSCommand1 = nullptr;  // "&Zapisz"
     QPushButton *SSCommand2 = nullptr;  // "&Anuluj"
 
-public slots:
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    // Esc: "&Anuluj".
+    void cancelAction() override { reject(); }
     void showEvent(QShowEvent *e) override;
 
 private:
@@ -59,7 +55,6 @@ private:
     // A value the store would not take is refused here, before anything is written.
     bool storable();
 
-    AppState &m_state;
     QList<Row> m_rows;
     bool m_positionsApplied = false;
 };
