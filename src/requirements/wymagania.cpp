@@ -3,15 +3,12 @@
 #include "app/appstate.h"
 #include "store/gauges.h"
 #include "store/schema.h"
-#include "ui/komuwagafrm.h"
 #include "ui/numbers.h"
 #include "ui/twips.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,14 +36,12 @@ QLabel *labelAt(QWidget *parent, const QString &text, double left, double top, d
 } // namespace
 
 Wymagania::Wymagania(AppState &state, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
+    : ModalForm(state, QStringLiteral("Wymagania"), QStringLiteral("Wymagania dla czujników"), QSizeF(kWidth, kHeight),
+                parent)
 {
-    setObjectName(QStringLiteral("Wymagania"));
-    setWindowTitle(QStringLiteral("Wymagania dla czujników"));
-    setModal(true);
-    setFont(komUwagaFont(8.25));
-    setFixedSize(tw(kWidth), tw(kHeight));
     build();
+    // Enter presses only the button that has the focus.
+    installKeyPreview();
 }
 
 void Wymagania::build()
@@ -71,14 +66,10 @@ void Wymagania::build()
         top += h + 45;
         return g;
     };
-    auto place = [](QWidget *w, QWidget *parent, double left, double rowTop, double width) {
-        w->setParent(parent);
-        w->setGeometry(twRect(left, rowTop, width, kRowHeight));
-    };
     auto row = [&](QGroupBox *g, int index, QLineEdit *box, const QString &label, const QString &unit) {
         const double y = kFrameTitle + index * kRowStep;
         labelAt(g, label, kLabelLeft, y, kBoxLeft - kLabelLeft - 45)->setBuddy(box);
-        place(box, g, kBoxLeft, y, kBoxWidth);
+        place(box, kBoxLeft, y, kBoxWidth, kRowHeight, g);
         labelAt(g, unit, kUnitLeft, y, kUnitWidth);
     };
 
@@ -92,7 +83,7 @@ void Wymagania::build()
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
-    place(Combo1, czujnik, kBoxLeft - 300, kFrameTitle, kBoxWidth + 300);
+    place(Combo1, kBoxLeft - 300, kFrameTitle, kBoxWidth + 300, kRowHeight, czujnik);
     m_unitCombo1 = labelAt(czujnik, QStringLiteral("[mm]"), kUnitLeft, kFrameTitle, kUnitWidth);
 
     // Entered by the operator.
@@ -103,10 +94,10 @@ void Wymagania::build()
         const double text8Left = kBoxLeft - smallBox - 600;
         labelAt(oper, QStringLiteral("Nacisk pomiarowy    od:"), kLabelLeft, y, text8Left - kLabelLeft - 45)
             ->setBuddy(Text8);
-        place(Text8, oper, text8Left, y, smallBox);
+        place(Text8, text8Left, y, smallBox, kRowHeight, oper);
         labelAt(oper, QStringLiteral("do:"), text8Left + smallBox, y, 555, Qt::AlignRight | Qt::AlignVCenter)
             ->setBuddy(Text10);
-        place(Text10, oper, kBoxLeft, y, kBoxWidth);
+        place(Text10, kBoxLeft, y, kBoxWidth, kRowHeight, oper);
         labelAt(oper, QStringLiteral("[N]"), kUnitLeft, y, kUnitWidth);
     }
     row(oper, 1, Text12, QStringLiteral("Zakres rozrzutu nacisku pomiarowego:"), QStringLiteral("[N]"));
@@ -162,7 +153,6 @@ void Wymagania::build()
         auto *b = new QPushButton(text, parent);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(twRect(left, t, 1215, buttonHeight));
-        b->setAutoDefault(false);
         return b;
     };
     SSCommand5 = button(this, "SSCommand5", QStringLiteral("&Zapisz"), kWidth / 2 - 1215 - 150, buttonTop);
@@ -209,7 +199,7 @@ void Wymagania::build()
 
 void Wymagania::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    ModalForm::showEvent(e);
     // Loaded once: getting the focus back after a notice does not reload anything.
     if (!m_opened) {
         m_opened = true;
@@ -496,26 +486,4 @@ void Wymagania::zapiszD()
     }
     m_state.DialogAccepted = true;
     accept();
-}
-
-void Wymagania::reject()
-{
-    m_state.DialogAccepted = false;
-    QDialog::reject();
-}
-
-void Wymagania::keyPressEvent(QKeyEvent *e)
-{
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()))
-            b->click();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

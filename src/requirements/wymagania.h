@@ -4,11 +4,10 @@
 // The caller sets the mode with setTag() before exec().
 #include "store/record.h"
 #include "store/requirementsets.h"
+#include "ui/modalform.h"
 
-#include <QDialog>
 #include <QVector>
 
-class AppState;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Wymagania : public QDialog {
+class Wymagania : public ModalForm {
     Q_OBJECT
 public:
     Wymagania(AppState &state, QWidget *parent = nullptr);
@@ -42,12 +41,10 @@ public:
     QFrame *Panel = nullptr;            // the panel of the four buttons of mode "W"
     QLabel *Note = nullptr;             // the highlighted note
 
-public slots:
-    void reject() override;
-
 protected:
+    // Esc: "&Koniec" or "&Anuluj".
+    void cancelAction() override { reject(); }
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     struct Box {
@@ -74,7 +71,6 @@ private:
     void usun();
     void zapiszD();
 
-    AppState &m_state;
     QString m_tag;
     bool m_opened = false;
     QVector<Box> m_boxes;
