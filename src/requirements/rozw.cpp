@@ -6,7 +6,6 @@
 #include "ui/twips.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,12 +112,10 @@ QVector<QPair<int, int>> blankRuns(const QString &text)
 
 } // namespace
 
-RozW::RozW(AppState &state, QWidget *parent) : QDialog(parent)
+// The designed size is the inside of the window.
+RozW::RozW(AppState &state, QWidget *parent)
+    : ModalForm(state, QStringLiteral("RozW"), QStringLiteral("Porównanie WYMAGANIA-WYNIKI"), QSizeF(6375, 4410), parent)
 {
-    setObjectName(QStringLiteral("RozW"));
-    setWindowTitle(QStringLiteral("Porównanie WYMAGANIA-WYNIKI"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(tw(6375), tw(4410));
 
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8);
@@ -188,7 +185,9 @@ RozW::RozW(AppState &state, QWidget *parent) : QDialog(parent)
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
     m_ok->setGeometry(twRect((6375 - 1215) / 2, 3840, 1215, 375));
-    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    installKeyPreview();
+    // The one button is the default button, whatever holds the focus.
+    m_ok->setDefault(true);
     m_ok->setFocus();
 }

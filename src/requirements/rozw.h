@@ -1,11 +1,11 @@
 #pragma once
 // RozW, "Porównanie WYMAGANIA-WYNIKI": the selected gauge's own requirements beside the results
 // of the selected check for the shown series, each result that exceeds its requirement in red.
-#include <QDialog>
+#include "ui/modalform.h"
+
 #include <QString>
 #include <array>
 
-class AppState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +32,7 @@ struct RozWRow {
 };
 const std::array<RozWRow, 11> &rozWRows();
 
-class RozW : public QDialog {
+class RozW : public ModalForm {
     Q_OBJECT
 public:
     RozW(AppState &state, QWidget *parent = nullptr);
@@ -41,6 +41,12 @@ public:
     QLineEdit *requirementCell(int index) const { return m_req[std::size_t(index)]; }
     QLineEdit *resultCell(int index) const { return m_res[std::size_t(index)]; }
     static QColor markColor();
+
+protected:
+    // The window only shows: closing it, by Esc or otherwise, decides nothing, so DialogAccepted
+    // stays as the opener left it.
+    void cancelAction() override { reject(); }
+    void forcedCancel() override { QDialog::reject(); }
 
 private:
     QLineEdit *m_lower = nullptr;
