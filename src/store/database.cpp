@@ -15,21 +15,47 @@
 
 namespace {
 
-QString fieldList(const Record &r, QStringList *names)
-{
-    QStringList q;
-    for (const QString &f : r.fields()) {
-        q << quoted(f);
-        if (names)
-            *names << f;
-    }
-    return q.join(QStringLiteral(", "));
-}
-
 QString describe(const QVariant &v)
 {
     const QString s = v.toString();
     return s.size() > 40 ? s.left(40) + QStringLiteral("…") : s;
+}
+
+// Prepares the statement, binds the values and runs it; false with the driver's words in *error.
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
+{
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// The record's values converted to the types of the table's fields, in the record's field order;
+// false at the first field the table does not have or value it cannot hold.
+bool storedValues(const QString &table, const Record &r, QVariantList *values, QString *error)
+{
+    for (const QString &n : r.fields()) {
+        const FieldDef *f = fieldDef(table, n);
+        if (!f) {
+            if (error)
+                *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(n, table);
+            return false;
+        }
+        auto v = Database::coerce(*f, r.value(n), error);
+        if (!v)
+            return false;
+        *values << *v;
+    }
+    return true;
 }
 
 } // namespace
@@ -295,18 +321,8 @@ QVector<Record> Database::select(const QString &sql, const QVariantList &binds, 
     QVector<Record> out;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
+    if (!run(q, sql, binds, error))
         return out;
-    }
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return out;
-    }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList names;
@@ -340,19 +356,7 @@ std::optional<Record> Database::selectOne(const QString &sql, const QVariantList
 bool Database::exec(const QString &sql, const QVariantList &binds, QString *error)
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return run(q, sql, binds, error);
 }
 
 std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &value, QString *error)
@@ -443,45 +447,28 @@ std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &valu
 
 bool Database::insert(const QString &table, const Record &r, QString *error)
 {
-    QStringList names;
-    const QString cols = fieldList(r, &names);
     QVariantList binds;
-    QStringList marks;
-    for (const QString &n : names) {
-        const FieldDef *f = fieldDef(table, n);
-        if (!f) {
-            if (error)
-                *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(n, table);
-            return false;
-        }
-        auto v = coerce(*f, r.value(n), error);
-        if (!v)
-            return false;
-        binds << *v;
+    if (!storedValues(table, r, &binds, error))
+        return false;
+    QStringList cols, marks;
+    for (const QString &n : r.fields()) {
+        cols << quoted(n);
         marks << QStringLiteral("?");
     }
-    return exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), cols, marks.join(QStringLiteral(", "))),
+    return exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 binds, error);
 }
 
 bool Database::update(const QString &table, const Record &values, const QString &whereField,
                       const QVariant &whereValue, QString *error)
 {
-    QStringList sets;
     QVariantList binds;
-    for (const QString &n : values.fields()) {
-        const FieldDef *f = fieldDef(table, n);
-        if (!f) {
-            if (error)
-                *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(n, table);
-            return false;
-        }
-        auto v = coerce(*f, values.value(n), error);
-        if (!v)
-            return false;
+    if (!storedValues(table, values, &binds, error))
+        return false;
+    QStringList sets;
+    for (const QString &n : values.fields())
         sets << quoted(n) + QStringLiteral(" = ?");
-        binds << *v;
-    }
     if (sets.isEmpty())
         return true;
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoted(table), sets.join(QStringLiteral(", ")));
