@@ -7,6 +7,7 @@
 #include "requirements/wymagania.h"
 #include "store/gauges.h"
 #include "store/requirementsets.h"
+#include "ui/inputops.h"
 #include "ui/numbers.h"
 
 #include <QCheckBox>
@@ -96,13 +97,8 @@ void GaugeCommands::popraw()
 void GaugeCommands::usun()
 {
     m_state.msg().beep();
-    if (m_state.msg().Pytanie(
-            QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?"), 2, 16, kUwaga)
-        != Messenger::TAK)
-        return;
-    m_state.msg().beep();
-    if (m_state.msg().Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, kUwaga)
-        != Messenger::TAK)
+    if (!confirmDeletion(m_state.msg(),
+                         QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?")))
         return;
 
     // With an empty register there is nothing to delete.

@@ -181,13 +181,7 @@ void CheckLifecycle::usun()
         notice(QStringLiteral("Nie wykonano sprawdzeń dla wskazanego czujnika - Przerywam !"));
         return;
     }
-    if (m_state.msg().Pytanie(QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia"), 2, 16,
-                              kUwaga)
-        != Messenger::TAK)
-        return;
-    m_state.msg().beep();
-    if (m_state.msg().Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, kUwaga)
-        != Messenger::TAK)
+    if (!confirmDeletion(m_state.msg(), QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia")))
         return;
     QString err;
     if (!deleteCheck(m_state.db(), check.integer(QStringLiteral("IDid")), &err))

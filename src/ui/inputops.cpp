@@ -80,6 +80,16 @@ bool RequireFilled(QWidget *box, const QString &message, Messenger &m)
     return false;
 }
 
+bool confirmDeletion(Messenger &m, const QString &question)
+{
+    const QString title = QStringLiteral("UWAGA !!!");
+    if (m.Pytanie(question, 2, 16, title) != Messenger::TAK)
+        return false;
+    m.beep();
+    return m.Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, title)
+           == Messenger::TAK;
+}
+
 double Wiekszy(double a, double b)
 {
     if (isNull(a))

@@ -30,6 +30,10 @@ int SprawdzLiczbe(QWidget *box, const QString &message, Messenger &m);
 // (centred, icon kind 16, "UWAGA !!!") and the focus put into the control.
 bool RequireFilled(QWidget *box, const QString &message, Messenger &m);
 
+// The two questions before a deletion (centred, icon kind 16, "UWAGA !!!"): `question`, then,
+// after a beep, "Program gotowy do usunięcia danych - Kontynuować ?". True when both get TAK.
+bool confirmDeletion(Messenger &m, const QString &question);
+
 // The larger (Wiekszy) or smaller (Mniejszy) of two values: the result starts as a and becomes b
 // only when a < b (a > b), so on a tie, or when they do not compare, a is kept.
 template <typename T>
