@@ -59,6 +59,18 @@ double PainterSurface::pxToTw(double pixels) const
     return pixels / scale;
 }
 
+QRect PainterSurface::pxRect(double x, double y, double width, double height) const
+{
+    const int l = px(x), t = px(y), r = px(x + width), b = px(y + height);
+    return QRect(l, t, r - l, b - t);
+}
+
+double PainterSurface::penWidthPx() const
+{
+    const double widthScale = m_scale > 0 ? m_scale * 15.0 : 1.0;
+    return std::max(1.0, std::round(m_penWidth * widthScale));
+}
+
 void PainterSurface::setFont(const QFont &font)
 {
     m_font = font;
@@ -93,34 +105,27 @@ void PainterSurface::drawText(double x, double y, const QString &text, TextAlign
 
 void PainterSurface::drawLine(double x1, double y1, double x2, double y2)
 {
-    const double widthScale = m_scale > 0 ? m_scale * 15.0 : 1.0;
-    QPen pen(m_penColor, std::max(1.0, std::round(m_penWidth * widthScale)), qtStyle(m_penStyle), Qt::FlatCap);
-    m_p.setPen(pen);
+    m_p.setPen(QPen(m_penColor, penWidthPx(), qtStyle(m_penStyle), Qt::FlatCap));
     m_p.drawLine(QPoint(px(x1), px(y1)), QPoint(px(x2), px(y2)));
 }
 
 void PainterSurface::drawRect(double x, double y, double width, double height)
 {
-    const double widthScale = m_scale > 0 ? m_scale * 15.0 : 1.0;
-    QPen pen(m_penColor, std::max(1.0, std::round(m_penWidth * widthScale)), qtStyle(m_penStyle), Qt::SquareCap,
-             Qt::MiterJoin);
-    m_p.setPen(pen);
+    m_p.setPen(QPen(m_penColor, penWidthPx(), qtStyle(m_penStyle), Qt::SquareCap, Qt::MiterJoin));
     m_p.setBrush(Qt::NoBrush);
     // The outline lies inside the rectangle, as a window's shapes are drawn.
-    const int l = px(x), t = px(y), r = px(x + width), b = px(y + height);
-    m_p.drawRect(QRect(l, t, std::max(0, r - l - 1), std::max(0, b - t - 1)));
+    const QRect r = pxRect(x, y, width, height);
+    m_p.drawRect(QRect(r.topLeft(), QSize(std::max(0, r.width() - 1), std::max(0, r.height() - 1))));
 }
 
 void PainterSurface::fillRect(double x, double y, double width, double height, const QColor &color)
 {
-    const int l = px(x), t = px(y), r = px(x + width), b = px(y + height);
-    m_p.fillRect(QRect(l, t, r - l, b - t), color);
+    m_p.fillRect(pxRect(x, y, width, height), color);
 }
 
 void PainterSurface::drawPicture(double x, double y, double width, double height, const QImage &picture)
 {
-    const int l = px(x), t = px(y), r = px(x + width), b = px(y + height);
-    m_p.drawImage(QRect(l, t, r - l, b - t), picture);
+    m_p.drawImage(pxRect(x, y, width, height), picture);
 }
 
 void PainterSurface::clear(const QColor &color)
@@ -153,6 +158,16 @@ RecordingSurface::Op RecordingSurface::stamped(Op::Kind kind) const
     op.style = m_penStyle;
     op.blend = m_blend;
     op.font = m_font;
+    return op;
+}
+
+RecordingSurface::Op RecordingSurface::stamped(Op::Kind kind, double x1, double y1, double x2, double y2) const
+{
+    Op op = stamped(kind);
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
     return op;
 }
 
@@ -197,42 +212,24 @@ void RecordingSurface::drawText(double x, double y, const QString &text, TextAli
 
 void RecordingSurface::drawLine(double x1, double y1, double x2, double y2)
 {
-    Op op = stamped(Op::Line);
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    ops.append(op);
+    ops.append(stamped(Op::Line, x1, y1, x2, y2));
 }
 
 void RecordingSurface::drawRect(double x, double y, double width, double height)
 {
-    Op op = stamped(Op::Rect);
-    op.x1 = x;
-    op.y1 = y;
-    op.x2 = width;
-    op.y2 = height;
-    ops.append(op);
+    ops.append(stamped(Op::Rect, x, y, width, height));
 }
 
 void RecordingSurface::fillRect(double x, double y, double width, double height, const QColor &color)
 {
-    Op op = stamped(Op::FillRect);
-    op.x1 = x;
-    op.y1 = y;
-    op.x2 = width;
-    op.y2 = height;
+    Op op = stamped(Op::FillRect, x, y, width, height);
     op.color = color;
     ops.append(op);
 }
 
 void RecordingSurface::drawPicture(double x, double y, double width, double height, const QImage &picture)
 {
-    Op op = stamped(Op::Picture);
-    op.x1 = x;
-    op.y1 = y;
-    op.x2 = width;
-    op.y2 = height;
+    Op op = stamped(Op::Picture, x, y, width, height);
     op.pictureSize = picture.size();
     ops.append(op);
 }

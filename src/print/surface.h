@@ -72,6 +72,10 @@ public:
 
 private:
     double pxToTw(double pixels) const;
+    // The rectangle given in twips, in device pixels.
+    QRect pxRect(double x, double y, double width, double height) const;
+    // The pen width on the device: at least one pixel.
+    double penWidthPx() const;
 
     QPainter &m_p;
     double m_scale;
@@ -127,6 +131,8 @@ public:
 
 private:
     Op stamped(Op::Kind kind) const;
+    // A call with coordinates: line ends, or left, top, width and height.
+    Op stamped(Op::Kind kind, double x1, double y1, double x2, double y2) const;
 
     QFont m_font;
     QColor m_textColor = Qt::black;
