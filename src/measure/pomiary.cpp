@@ -55,19 +55,12 @@ const QString kStart = QStringLiteral("&Start");
 const QString kDalej = QStringLiteral("&Dalej >>");
 
 // Design of the window, in twips.
-constexpr double kFrameLeft = 660, kFrameTop = 30, kFrameWidth = 5895, kFrameHeight = 2235;
+constexpr double kFrameWidth = 5895, kFrameHeight = 2235;
 constexpr double kGroupTop = 300, kGroupWidth = 1815;
 constexpr double kGroupLeft[3] = {120, 2040, 3960};
 constexpr double kShapeTop = 555, kShapeWidth = 1395, kShapeHeight = 540;
 constexpr double kRow2Top = 1230;
 constexpr double kButtonTop = 1680, kButtonWidth = 1815, kButtonHeight = 450;
-
-QFont boldFont(double size)
-{
-    QFont f = komUwagaFont(size);
-    f.setBold(true);
-    return f;
-}
 
 void setTextColour(QWidget *w, const QColor &colour)
 {
@@ -83,24 +76,13 @@ void setTextColour(QWidget *w, const QColor &colour)
 Pomiary::Pomiary(AppState &state, QWidget *parent)
     : MeasuringWindow(state, QStringLiteral("Pomiary"), kCaption, 6675, 2685, parent), m_link(new DeviceLink(this))
 {
-    m_N = qMax(0, m_state.LastPointIndex);
-    m_barColour = barColourUp();
-    // Every run starts from an empty series.
-    m_state.UpErrors.assign(std::size_t(m_N) + 1, kNull);
-    m_state.DownErrors.assign(std::size_t(m_N) + 1, kNull);
-
     const QColor ink = palette().color(QPalette::WindowText);
     const QColor red(255, 0, 0);
     // Set in full, so that nothing of the frame's bold caption font is inherited.
     QFont normal = komUwagaFont(8.25);
     normal.setBold(false);
 
-    SSPanel1 = place(new BarSurface, 90, 75, 465, 2205);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-
-    SSFrame1 = place(new QGroupBox, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
-    SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
-    SSFrame1->setFont(boldFont(9.75));
+    placeBarAndFrame(kFrameWidth, kFrameHeight);
 
     // The three value groups: caption, framed value, unit.
     auto group = [&](int g, const QString &caption, const char *captionName, const char *valueName,
@@ -202,33 +184,10 @@ Pomiary::Pomiary(AppState &state, QWidget *parent)
 
 Pomiary::~Pomiary() = default;
 
-QString Pomiary::nominalText(int i) const
-{
-    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
-    return formatNumber((isNull(skok) ? 0.0 : skok) * i / 1000.0, QStringLiteral("#0.00"));
-}
-
-void Pomiary::setFrameCaption(const QString &caption, const QColor &colour)
-{
-    SSFrame1->setTitle(caption);
-    QPalette p = SSFrame1->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    SSFrame1->setPalette(p);
-}
-
 void Pomiary::showPoint(int i)
 {
-    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
-    m_nominal = static_cast<float>((isNull(skok) ? 0.0 : skok) * i / 1000.0);
+    m_nominal = static_cast<float>(nominalValue(i));
     Label3->setText(nominalText(i));
-}
-
-void Pomiary::drawBar(int point)
-{
-    // A series of a single point (N = 0) has no fraction to show.
-    if (m_N > 0)
-        RysBar(*SSPanel1, double(point) / m_N, m_barColour);
 }
 
 // ---------------------------------------------------------------------------------------------

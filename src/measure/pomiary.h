@@ -8,11 +8,9 @@
 #include <QColor>
 #include <optional>
 
-class BarSurface;
 class DeviceLink;
 class QCheckBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,12 +42,8 @@ public:
     explicit Pomiary(AppState &state, QWidget *parent = nullptr);
     ~Pomiary() override;
 
-    // Window state.
-    int pointIndex() const { return m_pointIndex; }
-    bool goingUp() const { return m_goingUp; }
+    // Window state besides the series' (see MeasuringWindow).
     bool started() const { return m_started; }
-    bool inEndState() const { return m_pointIndex < 0; }
-    QColor barColour() const { return m_barColour; }
     float nominal() const { return m_nominal; }
     float zeroCorrection() const { return m_zero; }
     DeviceLink *link() const { return m_link; }
@@ -65,10 +59,6 @@ public:
     // The reading cut out of a reply by the settings record's OdZnak/DoZnak.
     float readingOf(const QByteArray &reply) const;
 
-    QString nominalText(int i) const;
-
-    QGroupBox *SSFrame1 = nullptr;
-    BarSurface *SSPanel1 = nullptr;
     QLineEdit *Text1 = nullptr;        // zero correction
     QLabel *Label1_7 = nullptr;        // "Zero (korekta)"
     QPushButton *Command1 = nullptr;   // "&Start" / "&Dalej >>"
@@ -100,20 +90,14 @@ private:
     bool openPort();
     void storeCheckBox(const char *field, QCheckBox *box);
     void portFailed(const QString &message);
-    void setFrameCaption(const QString &caption, const QColor &colour);
     void showPoint(int i);
-    void drawBar(int point);
     void enterEndState();
     // Asks with reception off, so that one reply is handled at a time.
     bool ask(const QString &text, const QString &title);
 
     DeviceLink *m_link;
-    int m_N = 0;
-    int m_pointIndex = 0;
-    bool m_goingUp = true;
     bool m_started = false;
     bool m_running = false;      // between "&Start" and the end state or an interruption
-    QColor m_barColour;
     float m_nominal = 0;
     float m_zero = 0;
 };

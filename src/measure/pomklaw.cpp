@@ -20,15 +20,8 @@ const QString kOk = QStringLiteral("&Ok");
 const QString kDalej = QStringLiteral("&Dalej >>");
 
 // Design of the frame and its buttons, in twips.
-constexpr double kFrameLeft = 660, kFrameTop = 30, kFrameWidth = 5475, kFrameHeight = 2265;
+constexpr double kFrameWidth = 5475, kFrameHeight = 2265;
 constexpr double kButtonTop = 1560, kButtonWidth = 1575, kButtonHeight = 450;
-
-QFont boldFont(double size)
-{
-    QFont f = komUwagaFont(size);
-    f.setBold(true);
-    return f;
-}
 
 // Colours a control keeps whatever colour its frame's caption takes.
 void keepTextColours(QWidget *w, const QPalette &base)
@@ -43,20 +36,9 @@ void keepTextColours(QWidget *w, const QPalette &base)
 PomKlaw::PomKlaw(AppState &state, QWidget *parent)
     : MeasuringWindow(state, QStringLiteral("PomKlaw"), QStringLiteral("Sprawdzenie"), 6315, 2715, parent)
 {
-    m_N = qMax(0, m_state.LastPointIndex);
-    m_barColour = barColourUp();
-    // Every run starts from an empty series.
-    m_state.UpErrors.assign(std::size_t(m_N) + 1, kNull);
-    m_state.DownErrors.assign(std::size_t(m_N) + 1, kNull);
-
     const QPalette base = palette();
 
-    SSPanel1 = place(new BarSurface, 90, 75, 465, 2205);
-    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
-
-    SSFrame1 = place(new QGroupBox, kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight);
-    SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
-    SSFrame1->setFont(boldFont(9.75));
+    placeBarAndFrame(kFrameWidth, kFrameHeight);
 
     // Explicitly not bold: the controls would otherwise take the frame caption's weight.
     QFont normal = komUwagaFont(8.25);
@@ -105,30 +87,7 @@ PomKlaw::PomKlaw(AppState &state, QWidget *parent)
     installKeyPreview();
 }
 
-QString PomKlaw::nominalText(int i) const
-{
-    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
-    return formatNumber((isNull(skok) ? 0.0 : skok) * i / 1000.0, QStringLiteral("#0.00"));
-}
-
 QColor PomKlaw::frameColour() const { return SSFrame1->palette().color(QPalette::WindowText); }
-
-void PomKlaw::setFrameCaption(const QString &caption, const QColor &colour)
-{
-    SSFrame1->setTitle(caption);
-    // The group box draws its title in one of these roles depending on the style.
-    QPalette p = SSFrame1->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    SSFrame1->setPalette(p);
-}
-
-void PomKlaw::drawBar(int point)
-{
-    // A series of a single point (N = 0) has no fraction to show.
-    if (m_N > 0)
-        RysBar(*SSPanel1, double(point) / m_N, m_barColour);
-}
 
 void PomKlaw::refuseNotNumber(const QString &message)
 {
