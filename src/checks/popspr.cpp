@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "checks/danebaza.h"
+#include "measure/parameterrows.h"
 #include "store/record.h"
 #include "ui/datepick.h"
 #include "ui/inputops.h"
@@ -20,9 +21,7 @@ const QString kUwaga = QStringLiteral("UWAGA !!!");
 // Wider than the first design (5220 twips) so that the longest caption fits whole in the fonts
 // available here, which run wider than the one it was drawn for.
 constexpr double kWidth = 5880, kHeight = 6045, kFrameWidth = 5670;
-constexpr double kRowTop = 300, kRowStep = 330, kRowHeight = 285;
-constexpr double kCaptionLeft = 60, kCaptionWidth = 3600, kBoxLeft = 3720, kBoxWidth = 810, kUnitLeft = 4575,
-                 kUnitWidth = 405, kPanelLeft = 5040, kPanelWidth = 480;
+constexpr double kRowTop = 300, kPanelLeft = 5040;
 
 bool isDate(const QString &text)
 {
@@ -76,32 +75,16 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
         {&Text10, "Text10", "Niepewność pomiaru:", "[µm]", "NiepPom", nullptr},
         {&Text11, "Text11", "Zmiana położenia kątowego końcówki (diatest):", "[N]", "SilaK", nullptr},
     };
-    double top = kRowTop;
+    int index = 0;
     for (const Def &d : defs) {
-        Row row;
-        row.caption = label(QString::fromUtf8(d.caption), kCaptionLeft, top + 15, kCaptionWidth, kRowHeight - 15,
-                            framePomiary);
-        row.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.caption->setObjectName(QStringLiteral("Label_") + QLatin1String(d.name));
-        row.box = *d.box = place(new QLineEdit, kBoxLeft, top, kBoxWidth, kRowHeight, framePomiary);
-        row.box->setObjectName(QLatin1String(d.name));
-        row.unit = label(QString::fromUtf8(d.unit), kUnitLeft, top + 15, kUnitWidth, kRowHeight - 15, framePomiary);
-        row.unit->setObjectName(QStringLiteral("Unit_") + QLatin1String(d.name));
-        row.field = d.field;
-        row.gaugeField = d.gaugeField;
-        m_rows.append(row);
-        top += kRowStep;
+        const ParameterRowControls c = addParameterRow(framePomiary, kRowTop, index++, d.name, d.caption, d.unit);
+        *d.box = c.box;
+        m_rows.append(Row{c.box, c.caption, c.unit, d.field, d.gaugeField});
     }
-    auto panel = [&](const char *name, double panelTop, double height) {
-        auto *b = place(new QPushButton(QStringLiteral(">>")), kPanelLeft, panelTop, kPanelWidth, height, framePomiary);
-        b->setObjectName(QLatin1String(name));
-        b->hide();
-        return b;
-    };
-    SSPanel1 = panel("SSPanel1", kRowTop, 2 * kRowStep + kRowHeight);
-    SSPanel2 = panel("SSPanel2", kRowTop + 3 * kRowStep, kRowHeight);
-    SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
-    SSPanel4 = panel("SSPanel4", kRowTop + 6 * kRowStep, kRowHeight);
+    SSPanel1 = addParameterPanel(framePomiary, "SSPanel1", kPanelLeft, kRowTop, 0, 2);
+    SSPanel2 = addParameterPanel(framePomiary, "SSPanel2", kPanelLeft, kRowTop, 3, 3);
+    SSPanel3 = addParameterPanel(framePomiary, "SSPanel3", kPanelLeft, kRowTop, 4, 4);
+    SSPanel4 = addParameterPanel(framePomiary, "SSPanel4", kPanelLeft, kRowTop, 6, 6);
 
     Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1560, 5250, 1215, 390);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -1,6 +1,7 @@
 #include "measure/pomiarinne.h"
 
 #include "app/appstate.h"
+#include "measure/parameterrows.h"
 #include "store/checks.h"
 #include "ui/inputops.h"
 
@@ -13,9 +14,7 @@ const QString kUwaga = QStringLiteral("UWAGA !!!");
 // The window is wider than its first design (5055 twips) so that the longest caption fits whole in
 // the fonts available here, which run wider than the one it was drawn for.
 constexpr double kWidth = 5640, kHeight = 3000;
-constexpr double kRowTop = 120, kRowStep = 330, kRowHeight = 285;
-constexpr double kCaptionLeft = 60, kCaptionWidth = 3600, kBoxLeft = 3720, kBoxWidth = 810, kUnitLeft = 4575,
-                 kUnitWidth = 405, kPanelLeft = 5010, kPanelWidth = 480;
+constexpr double kRowTop = 120, kPanelLeft = 5010;
 } // namespace
 
 PomiarInne::PomiarInne(AppState &state, QWidget *parent)
@@ -43,31 +42,15 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
         {&Text1, "Text1", "Niepewność pomiaru:", "[µm]", nullptr,
          "Nieprawidłowa wartość NIEPEWNOŚCI POMIARU - Popraw !"},
     };
-    double top = kRowTop;
+    int index = 0;
     for (const Def &d : defs) {
-        Row row;
-        row.caption = label(QString::fromUtf8(d.caption), kCaptionLeft, top + 15, kCaptionWidth, kRowHeight - 15);
-        row.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.caption->setObjectName(QStringLiteral("Label_") + QLatin1String(d.name));
-        row.box = *d.box = place(new QLineEdit, kBoxLeft, top, kBoxWidth, kRowHeight);
-        row.box->setObjectName(QLatin1String(d.name));
-        row.unit = label(QString::fromUtf8(d.unit), kUnitLeft, top + 15, kUnitWidth, kRowHeight - 15);
-        row.unit->setObjectName(QStringLiteral("Unit_") + QLatin1String(d.name));
-        row.gaugeField = d.gaugeField;
-        row.message = d.message;
-        m_rows.append(row);
-        top += kRowStep;
+        const ParameterRowControls c = addParameterRow(this, kRowTop, index++, d.name, d.caption, d.unit);
+        *d.box = c.box;
+        m_rows.append(Row{c.box, c.caption, c.unit, d.gaugeField, d.message});
     }
-
-    auto panel = [&](const char *name, double panelTop, double height) {
-        auto *b = place(new QPushButton(QStringLiteral(">>")), kPanelLeft, panelTop, kPanelWidth, height);
-        b->setObjectName(QLatin1String(name));
-        b->hide();
-        return b;
-    };
-    SSPanel1 = panel("SSPanel1", kRowTop, 2 * kRowStep + kRowHeight);
-    SSPanel2 = panel("SSPanel2", kRowTop + 3 * kRowStep, kRowHeight);
-    SSPanel3 = panel("SSPanel3", kRowTop + 4 * kRowStep, kRowHeight);
+    SSPanel1 = addParameterPanel(this, "SSPanel1", kPanelLeft, kRowTop, 0, 2);
+    SSPanel2 = addParameterPanel(this, "SSPanel2", kPanelLeft, kRowTop, 3, 3);
+    SSPanel3 = addParameterPanel(this, "SSPanel3", kPanelLeft, kRowTop, 4, 4);
 
     Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 1425, 2175, 1215, 390);
     Command1->setObjectName(QStringLiteral("Command1"));
