@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "store/requirementsets.h"
-#include "store/schema.h"
+#include "store/database.h"
 #include "ui/numbers.h"
 #include "ui/twips.h"
 
@@ -215,14 +215,10 @@ bool EdCzuj::storable()
     for (const Row &row : m_rows) {
         if (!r.contains(row.field))
             continue;
-        const FieldDef *f = fieldDef(QStringLiteral("Baza"), row.field);
-        QString why;
-        if (!f || Database::coerce(*f, r.value(row.field), &why))
+        const QString reason = Database::refusalReason(QStringLiteral("Baza"), row.field, r.value(row.field));
+        if (reason.isEmpty())
             continue;
-        // The store explains "...: <reason>."; the notice names the box as the user sees it.
-        QString reason = why.mid(why.lastIndexOf(QStringLiteral(": ")) + 2);
-        if (reason.endsWith(QLatin1Char('.')))
-            reason.chop(1);
+        // The notice names the box as the user sees it.
         QString label = row.label->text();
         if (label.endsWith(QLatin1Char(':')))
             label.chop(1);

@@ -331,13 +331,9 @@ bool Wymagania::Sprawdz()
     // threshold, a value beyond the range of a 32-bit number) is refused before anything is written.
     const Record values = boxValues();
     for (const Box &b : m_boxes) {
-        const FieldDef *f = fieldDef(QStringLiteral("Wymagania"), b.field);
-        QString why;
-        if (!f || Database::coerce(*f, values.value(b.field), &why))
+        const QString reason = Database::refusalReason(QStringLiteral("Wymagania"), b.field, values.value(b.field));
+        if (reason.isEmpty())
             continue;
-        QString reason = why.mid(why.lastIndexOf(QStringLiteral(": ")) + 2);
-        if (reason.endsWith(QLatin1Char('.')))
-            reason.chop(1);
         return fail(b.edit, QStringLiteral("Niepoprawnie wprowadzono pole %1 (%2) - Popraw !").arg(b.name, reason));
     }
     return true;

@@ -445,6 +445,19 @@ std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &valu
     return QVariant();
 }
 
+QString Database::refusalReason(const QString &table, const QString &field, const QVariant &value)
+{
+    const FieldDef *f = fieldDef(table, field);
+    QString why;
+    if (!f || coerce(*f, value, &why))
+        return QString();
+    // coerce() explains "...: <reason>.".
+    QString reason = why.mid(why.lastIndexOf(QStringLiteral(": ")) + 2);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
 bool Database::insert(const QString &table, const Record &r, QString *error)
 {
     QVariantList binds;

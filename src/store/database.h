@@ -86,6 +86,9 @@ public:
     // fields refuse fractions and values out of range; Single values are rounded to 32 bits;
     // Boolean -> -1/0. Refusals return nullopt and a Polish explanation in *error.
     static std::optional<QVariant> coerce(const FieldDef &f, const QVariant &value, QString *error = nullptr);
+    // Why the field of the table cannot hold the value: coerce()'s explanation without the value and
+    // the field's name (as "liczba jest za duża"). Empty when it can, or when the table has no such field.
+    static QString refusalReason(const QString &table, const QString &field, const QVariant &value);
 
     QSqlDatabase connection() const { return m_db; }
     QString lastError() const;
