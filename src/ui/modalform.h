@@ -3,7 +3,8 @@
 // the gauge editor, the requirement windows): a fixed tool window without a close box, sized in
 // twips and centred on the screen, that sees every key before its controls. Enter on a focused
 // button presses it, Esc anywhere performs the window's cancel action; Enter in a text box does
-// nothing unless the window says otherwise. No button is a default button.
+// nothing unless the window says otherwise. No button is a default button unless the window
+// makes one after installKeyPreview().
 #include <QDialog>
 #include <QSizeF>
 
