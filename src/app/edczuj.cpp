@@ -53,13 +53,13 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
     XPCheck1 = new QCheckBox;
     XPCheck1->setObjectName(QStringLiteral("XPCheck1"));
 
-    struct Spec {
+    struct RowDef {
         QWidget *control;
         const char *label;
         const char *unit;
         const char *field;
     };
-    const Spec specs[] = {
+    const RowDef rows[] = {
         {Text2, "Numer fabryczny:", "", "NumerF"},
         {Text1, "Numer ewidencyjny:", "", "Numer"},
         {Text3, "Zakres wskazań:", "[mm]", "Zakres"},
@@ -71,7 +71,7 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
         {XPCheck1, "Błędy wskazań wg obrotów:", "", "CzyO"},
     };
     double top = kFirstTop;
-    for (const Spec &s : specs) {
+    for (const RowDef &s : rows) {
         const QString name = s.control->objectName();
         auto *label = new QLabel(QString::fromUtf8(s.label), this);
         label->setObjectName(QStringLiteral("Label") + name);

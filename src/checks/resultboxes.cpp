@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::array<ResultBoxSpec, 11> kSpecs = {{
+const std::array<ResultBoxDef, 11> kSpecs = {{
     {5, "Histereza:", "[µm]", "Histereza", true, "Histereza", true, "Histereza ", "Histereza:"},
     {6, "Błąd w 100% zakresu:", "[µm]", "BladP", true, "BladP", true,
      "Błąd wskazań w pełnym zakresie pomiarowym ", "Błąd w 100% zakresu:"},
@@ -30,11 +30,11 @@ const std::array<int, 11> kExportOrder = {5, 6, 7, 8, 9, 10, 2, 4, 3, 0, 1};
 
 } // namespace
 
-const std::array<ResultBoxSpec, 11> &resultBoxSpecs() { return kSpecs; }
+const std::array<ResultBoxDef, 11> &resultBoxDefs() { return kSpecs; }
 
-const ResultBoxSpec &resultBoxSpec(int box)
+const ResultBoxDef &resultBoxSpec(int box)
 {
-    for (const ResultBoxSpec &s : kSpecs)
+    for (const ResultBoxDef &s : kSpecs)
         if (s.box == box)
             return s;
     return kSpecs[0];
@@ -42,7 +42,7 @@ const ResultBoxSpec &resultBoxSpec(int box)
 
 const std::array<int, 11> &exportBoxOrder() { return kExportOrder; }
 
-QString tooltipUnit(const ResultBoxSpec &spec) { return QStringLiteral(" ") + QString::fromUtf8(spec.unit); }
+QString tooltipUnit(const ResultBoxDef &def) { return QStringLiteral(" ") + QString::fromUtf8(def.unit); }
 
 BoxState OznaczK(double value, double limit, const QString &format, const QString &tooltipText, const QString &unit)
 {

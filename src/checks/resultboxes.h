@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-struct ResultBoxSpec {
+struct ResultBoxDef {
     int box;                  // index of XPText1
     const char *caption;      // caption label
     const char *unit;         // unit label
@@ -17,9 +17,9 @@ struct ResultBoxSpec {
 };
 
 // In the order the boxes are filled and shown, top to bottom.
-const std::array<ResultBoxSpec, 11> &resultBoxSpecs();
+const std::array<ResultBoxDef, 11> &resultBoxDefs();
 // The description of a box by its XPText1 index.
-const ResultBoxSpec &resultBoxSpec(int box);
+const ResultBoxDef &resultBoxSpec(int box);
 // Box indices in the order of the result lines of the clipboard text.
 const std::array<int, 11> &exportBoxOrder();
 constexpr int kForceBox = 2;
@@ -41,4 +41,4 @@ BoxState OznaczK(double value, double limit, const QString &format, const QStrin
 BoxState forceBox(double force, double lower, double upper);
 
 // The unit text of the tooltips: the unit label after one blank.
-QString tooltipUnit(const ResultBoxSpec &spec);
+QString tooltipUnit(const ResultBoxDef &def);

@@ -204,24 +204,24 @@ void ResultsView::buildWidgets()
     small.setPointSizeF(7.5);
     const double firstRow = 390, rowStep = 285;
     int position = 0;
-    for (const ResultBoxSpec &spec : resultBoxSpecs()) {
-        const std::size_t b = std::size_t(spec.box);
+    for (const ResultBoxDef &def : resultBoxDefs()) {
+        const std::size_t b = std::size_t(def.box);
         const double top = firstRow + position * rowStep;
-        auto *caption = new QLabel(QString::fromUtf8(spec.caption));
-        caption->setObjectName(QStringLiteral("Label1_%1").arg(11 + spec.box));
+        auto *caption = new QLabel(QString::fromUtf8(def.caption));
+        caption->setObjectName(QStringLiteral("Label1_%1").arg(11 + def.box));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setFont(small);
         fw->place(caption, 15, top, 2295, 270);
         auto *box = new QLineEdit;
-        box->setObjectName(QStringLiteral("XPText1_%1").arg(spec.box));
+        box->setObjectName(QStringLiteral("XPText1_%1").arg(def.box));
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(small);
         box->setFocusPolicy(Qt::NoFocus);
         setBase(box, Qt::white);
         fw->place(box, 2340, top, 585, 270);
-        auto *unit = new QLabel(QString::fromUtf8(spec.unit));
-        unit->setObjectName(QStringLiteral("Label1_%1").arg(22 + spec.box));
+        auto *unit = new QLabel(QString::fromUtf8(def.unit));
+        unit->setObjectName(QStringLiteral("Label1_%1").arg(22 + def.box));
         unit->setFont(small);
         fw->place(unit, 2955, top, 375, 270);
         captionLabel[b] = caption;
@@ -549,27 +549,27 @@ void ResultsView::fillBoxes(const Record &check)
     const Record &gauge = *m_state.currentGauge;
     const int series = m_state.CurrentSeries == 2 ? 2 : 1;
     bool met = true;
-    for (const ResultBoxSpec &spec : resultBoxSpecs()) {
+    for (const ResultBoxDef &def : resultBoxDefs()) {
         BoxState st;
-        if (spec.box == kForceBox) {
+        if (def.box == kForceBox) {
             st = forceBox(check.num(QStringLiteral("Nacisk")), gauge.num(QStringLiteral("NaciskMin")),
                           gauge.num(QStringLiteral("NaciskMax")));
         } else {
-            QString field = QString::fromUtf8(spec.field);
-            if (spec.hasSeries2 && series == 2)
+            QString field = QString::fromUtf8(def.field);
+            if (def.hasSeries2 && series == 2)
                 field.prepend(QLatin1Char('2'));
-            st = OznaczK(check.num(field), gauge.num(QString::fromUtf8(spec.limit)),
-                         spec.valueFormat ? m_state.ValueFormat : QStringLiteral("0.0"),
-                         QString::fromUtf8(spec.tooltip), tooltipUnit(spec));
+            st = OznaczK(check.num(field), gauge.num(QString::fromUtf8(def.limit)),
+                         def.valueFormat ? m_state.ValueFormat : QStringLiteral("0.0"),
+                         QString::fromUtf8(def.tooltip), tooltipUnit(def));
         }
-        const std::size_t b = std::size_t(spec.box);
+        const std::size_t b = std::size_t(def.box);
         if (!st.visible) {
             captionLabel[b]->hide();
             XPText1[b]->hide();
             unitLabel[b]->hide();
             continue;
         }
-        setBox(spec.box, st.text, st.red);
+        setBox(def.box, st.text, st.red);
         XPText1[b]->setToolTip(st.tooltip);
         captionLabel[b]->setToolTip(st.tooltip);
         if (st.red)
