@@ -3,6 +3,7 @@
 #include "measure/devicelink.h"
 #include "measure/portmapping.h"
 #include "measure/replyparser.h"
+#include "serialline.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -10,35 +11,12 @@
 #include <QSerialPort>
 #include <QStandardPaths>
 
-namespace {
-
-QString simulatorPath()
-{
-    QString dir = qEnvironmentVariable("MEROLIN_TOOLS_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools");
-    return dir + QStringLiteral("/merolin_devsim");
-}
-
-void stopProcess(QProcess &p)
-{
-    if (p.state() != QProcess::NotRunning) {
-        p.terminate();
-        if (!p.waitForFinished(1000)) {
-            p.kill();
-            p.waitForFinished(1000);
-        }
-    }
-}
-
-} // namespace
-
-// Serial tests need socat for the pseudo-terminal pair; without it they are skipped.
+// Serial tests need socat for the pseudo-terminal pair (DIR/tty1 for the program, port 1 by the
+// pattern DIR/tty{n}; DIR/tty2 for the device); without it they are skipped.
 #define START_LINE()                                                                    \
     do {                                                                                \
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())          \
-            QSKIP("socat is not installed");                                            \
-        QVERIFY(startLine());                                                           \
+        m_line = std::make_unique<SerialLine>();                                        \
+        REQUIRE_SERIAL_LINE(*m_line);                                                   \
     } while (0)
 
 class TestDeviceLink : public QObject {
@@ -47,8 +25,8 @@ private slots:
     void initTestCase() { pinTestEnvironment(); }
     void cleanup()
     {
-        stopProcess(m_simulator);
-        stopProcess(m_socat);
+        SerialLine::stopProcess(m_simulator);
+        m_line.reset();
         portmapping::setPattern(QString());
     }
 
@@ -159,7 +137,7 @@ private slots:
     void readingsOnRequest()
     {
         START_LINE();
-        const QString values = m_dir + QStringLiteral("/values.txt");
+        const QString values = m_line->dir + QStringLiteral("/values.txt");
         QVERIFY(writeFile(values, "1.25\n\n-0,5\n2\n"));
         QVERIFY(startSimulator({QStringLiteral("--values"), values}));
 
@@ -168,7 +146,7 @@ private slots:
         DeviceLink link;
         QSignalSpy replies(&link, &DeviceLink::replyReceived);
         QVERIFY2(link.open(1, QStringLiteral("9600,E,8,1"), &error), qPrintable(error));
-        QCOMPARE(link.portPath(), m_dir + QStringLiteral("/tty1"));
+        QCOMPARE(link.portPath(), m_line->dir + QStringLiteral("/tty1"));
         // The port is ours while it is open.
         QVERIFY(!DeviceLink::testPort(1, &error));
 
@@ -216,7 +194,7 @@ private slots:
         QFETCH(QVariant, doZnak);
         QFETCH(QList<double>, readings);
         START_LINE();
-        const QString values = m_dir + QStringLiteral("/values.txt");
+        const QString values = m_line->dir + QStringLiteral("/values.txt");
         QVERIFY(writeFile(values, "1.25\n-0.5\n2\n"));
         args.replaceInStrings(QStringLiteral("@values"), values);
         QVERIFY(startSimulator(args));
@@ -250,7 +228,7 @@ private slots:
     void piecesMakeOneReply()
     {
         START_LINE();
-        const QString values = m_dir + QStringLiteral("/values.txt");
+        const QString values = m_line->dir + QStringLiteral("/values.txt");
         QVERIFY(writeFile(values, "1.25\n"));
         QVERIFY(startSimulator({QStringLiteral("--values"), values, QStringLiteral("--chunk"), QStringLiteral("1"),
                                 QStringLiteral("--chunk-delay"), QStringLiteral("40")}));
@@ -314,7 +292,7 @@ private slots:
         QVERIFY(link.send("#D\n"));
         QVERIFY(replies.wait(2000));
 
-        m_socat.kill();
+        m_line->socat.kill();
         QVERIFY(failed.wait(3000));
         QCOMPARE(failed.count(), 1);
         QVERIFY(!failed.at(0).at(0).toString().isEmpty());
@@ -334,7 +312,7 @@ private slots:
 
         // The test plays a device that never ends its line.
         QSerialPort device;
-        device.setPortName(m_dir + QStringLiteral("/tty2"));
+        device.setPortName(m_line->dir + QStringLiteral("/tty2"));
         QVERIFY(device.open(QIODevice::ReadWrite));
         const QByteArray junk(4000, 'x');
         qsizetype largest = 0;
@@ -365,7 +343,7 @@ private slots:
     {
         const QString dir = freshTempDir();
         const QString linkPath = dir + QStringLiteral("/porty/tty3");
-        const QString program = simulatorPath();
+        const QString program = SerialLine::simulatorProgram();
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_simulator.start(program, {QStringLiteral("--link"), linkPath});
@@ -389,52 +367,12 @@ private slots:
         }
         QCOMPARE(failed.count(), 0);
 
-        stopProcess(m_simulator);
+        SerialLine::stopProcess(m_simulator);
         QVERIFY(!QFileInfo(linkPath).isSymLink());
     }
 
 private:
-    // A pseudo-terminal pair: DIR/tty1 for the program (port 1 by the pattern DIR/tty{n}), DIR/tty2
-    // for the device.
-    bool startLine()
-    {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        m_dir = freshTempDir();
-        m_socat.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"),
-                              QStringLiteral("pty,raw,echo=0,link=%1/tty1").arg(m_dir),
-                              QStringLiteral("pty,raw,echo=0,link=%1/tty2").arg(m_dir)});
-        if (!m_socat.waitForStarted(2000))
-            return false;
-        QDeadlineTimer deadline(3000);
-        while (!(QFileInfo::exists(m_dir + QStringLiteral("/tty1")) && QFileInfo::exists(m_dir + QStringLiteral("/tty2")))) {
-            if (deadline.hasExpired() || m_socat.state() == QProcess::NotRunning)
-                return false;
-            QTest::qWait(10);
-        }
-        portmapping::setPattern(m_dir + QStringLiteral("/tty{n}"));
-        return true;
-    }
-
-    // The simulator on the device's end; ready once it has printed the path it serves.
-    bool startSimulator(const QStringList &args)
-    {
-        const QString program = simulatorPath();
-        if (!QFileInfo(program).isExecutable()) {
-            qWarning("device simulator not built: %s", qPrintable(program));
-            return false;
-        }
-        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_simulator.start(program, QStringList{QStringLiteral("--port"), m_dir + QStringLiteral("/tty2")} + args);
-        if (!m_simulator.waitForStarted(2000))
-            return false;
-        QDeadlineTimer deadline(3000);
-        while (!m_simulator.canReadLine()) {
-            if (deadline.hasExpired() || m_simulator.state() == QProcess::NotRunning)
-                return false;
-            m_simulator.waitForReadyRead(50);
-        }
-        return m_simulator.readLine().trimmed() == QFile::encodeName(m_dir + QStringLiteral("/tty2"));
-    }
+    bool startSimulator(const QStringList &args) { return m_line->startSimulator(args); }
 
     static bool writeFile(const QString &path, const QByteArray &text)
     {
@@ -442,9 +380,8 @@ private:
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
     }
 
-    QString m_dir;
-    QProcess m_socat;
-    QProcess m_simulator;
+    std::unique_ptr<SerialLine> m_line;
+    QProcess m_simulator;   // the simulator on its own terminal
 };
 
 QTEST_MAIN(TestDeviceLink)

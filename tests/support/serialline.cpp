@@ -9,9 +9,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-QString simulatorPath()
+QString SerialLine::simulatorProgram()
 {
     QString dir = qEnvironmentVariable("MEROLIN_TOOLS_DIR");
     if (dir.isEmpty())
@@ -19,7 +17,7 @@ QString simulatorPath()
     return dir + QStringLiteral("/merolin_devsim");
 }
 
-void stopProcess(QProcess &p)
+void SerialLine::stopProcess(QProcess &p)
 {
     if (p.state() == QProcess::NotRunning)
         return;
@@ -29,8 +27,6 @@ void stopProcess(QProcess &p)
         p.waitForFinished(1000);
     }
 }
-
-} // namespace
 
 SerialLine::~SerialLine()
 {
@@ -63,7 +59,7 @@ bool SerialLine::start()
 
 bool SerialLine::startSimulator(const QStringList &args)
 {
-    const QString program = simulatorPath();
+    const QString program = simulatorProgram();
     if (!QFileInfo(program).isExecutable()) {
         qWarning("device simulator not built: %s", qPrintable(program));
         return false;

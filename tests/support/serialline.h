@@ -19,6 +19,10 @@ public:
     SerialLine &operator=(const SerialLine &) = delete;
 
     static bool socatAvailable();
+    // The device simulator program of this build.
+    static QString simulatorProgram();
+    // Ends a helper process, politely first.
+    static void stopProcess(QProcess &p);
     // The pair and the pattern "<dir>/tty{n}"; false when socat did not make both ends.
     bool start();
     // The simulator serving port 2 with these options; ready once it has printed its path.
