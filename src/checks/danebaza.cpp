@@ -80,8 +80,7 @@ DaneBaza::DaneBaza(AppState &state, QWidget *parent)
 
     connect(Command1, &QPushButton::clicked, this, &DaneBaza::dalej);
     connect(Command2, &QPushButton::clicked, this, &DaneBaza::anuluj);
-    Text3->installEventFilter(this);
-    Image1->installEventFilter(this);
+    setDateBox(Text3, Image1);
     installKeyPreview();
     Text7->setFocus();
 }
@@ -128,18 +127,3 @@ void DaneBaza::anuluj()
     hide();
 }
 
-void DaneBaza::pickDate()
-{
-    if (checkDateLength(Text3, m_state.msg()))
-        datePick(Text3, this);
-}
-
-bool DaneBaza::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == Text3 && event->type() == QEvent::MouseButtonDblClick)
-        || (watched == Image1 && event->type() == QEvent::MouseButtonPress)) {
-        pickDate();
-        return true;
-    }
-    return ModalForm::eventFilter(watched, event);
-}

@@ -26,7 +26,6 @@ public:
 
     void dalej();        // "&Dalej >>"
     void anuluj();       // "&Anuluj"
-    void pickDate();     // double-click on Text3, click on Image1
 
     QLineEdit *Text7 = nullptr;        // "Numer dokumentu :"
     QLineEdit *Text3 = nullptr;        // "Data sprawdzenia :"
@@ -41,7 +40,6 @@ public:
 
 protected:
     void cancelAction() override { anuluj(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<MeasuringWindow> m_measure;

@@ -93,8 +93,7 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &PopSpr::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PopSpr::anuluj);
 
-    Text3->installEventFilter(this);
-    Image1->installEventFilter(this);
+    setDateBox(Text3, Image1);
     installKeyPreview();
     Text7->setFocus();
 }
@@ -179,18 +178,3 @@ void PopSpr::anuluj()
     hide();
 }
 
-void PopSpr::pickDate()
-{
-    if (checkDateLength(Text3, m_state.msg()))
-        datePick(Text3, this);
-}
-
-bool PopSpr::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == Text3 && event->type() == QEvent::MouseButtonDblClick)
-        || (watched == Image1 && event->type() == QEvent::MouseButtonPress)) {
-        pickDate();
-        return true;
-    }
-    return ModalForm::eventFilter(watched, event);
-}

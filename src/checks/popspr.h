@@ -29,7 +29,6 @@ public:
     void zapisz();      // "&Zapisz"
     void anuluj();      // "&Anuluj"
     bool Sprawdz();     // the validation of "&Zapisz"
-    void pickDate();    // double-click on Text3, click on Image1
 
     QGroupBox *frameNaglowek = nullptr;
     QGroupBox *framePomiary = nullptr;
@@ -65,7 +64,6 @@ public:
 
 protected:
     void cancelAction() override { anuluj(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QVector<Row> m_rows;

@@ -1,6 +1,7 @@
 #include "ui/modalform.h"
 
 #include "app/appstate.h"
+#include "ui/datepick.h"
 #include "ui/komuwagafrm.h"
 #include "ui/twips.h"
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -65,8 +67,27 @@ bool ModalForm::previewKey(QKeyEvent *e, QWidget *target)
     return false;
 }
 
+void ModalForm::setDateBox(QLineEdit *box, QWidget *picture)
+{
+    m_dateBox = box;
+    m_datePicture = picture;
+    box->installEventFilter(this);
+    picture->installEventFilter(this);
+}
+
+void ModalForm::pickDate()
+{
+    if (m_dateBox && checkDateLength(m_dateBox, m_state.msg()))
+        datePick(m_dateBox, this);
+}
+
 bool ModalForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((m_dateBox && watched == m_dateBox && event->type() == QEvent::MouseButtonDblClick)
+        || (m_datePicture && watched == m_datePicture && event->type() == QEvent::MouseButtonPress)) {
+        pickDate();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w->window() == this && previewKey(static_cast<QKeyEvent *>(event), w))

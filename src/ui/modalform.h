@@ -12,6 +12,7 @@ class AppState;
 class QAbstractButton;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 
 class ModalForm : public QDialog {
     Q_OBJECT
@@ -27,7 +28,13 @@ public:
     // the run is abandoned without asking anything.
     void reject() override;
 
+    // The date pick of the window's date box (after the check of its length).
+    void pickDate();
+
 protected:
+    // A date box and the calendar picture beside it: a double-click on the box or a click on the
+    // picture runs pickDate().
+    void setDateBox(QLineEdit *box, QWidget *picture);
     // Esc (the window's cancel button, or a question first).
     virtual void cancelAction() = 0;
     // What reject() does: cancelled, hidden.
@@ -49,6 +56,9 @@ protected:
     AppState &m_state;
 
 private:
+    QLineEdit *m_dateBox = nullptr;
+    QWidget *m_datePicture = nullptr;
+
     void placeGeometry(QWidget *w, double left, double top, double width, double height, QWidget *parent);
 };
 
