@@ -26,7 +26,7 @@ constexpr double kFirstTop = 120, kRowStep = 315, kRowHeight = 285;
 // The outer size as designed (4140 x 3825) less the tool window's caption and borders, as this
 // window has always been sized. The caption is set by the opener.
 EdCzuj::EdCzuj(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("EdCzuj"), QString(), QSizeF(4140 - 60, 3825 - 360), parent)
+    : ModalForm(state, QStringLiteral("EdCzuj"), QString(), QSizeF(4140 - kFormBorderTw, 3825 - kFormCaptionTw), parent)
 {
     auto lineEdit = [](const char *name, int maxLength) {
         auto *e = new QLineEdit;

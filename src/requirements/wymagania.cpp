@@ -17,8 +17,8 @@ namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 
 // Layout in twips (inside the frames): labels from the left edge, boxes in one column, units after.
-constexpr double kWidth = 6120 - 60;     // the outer size as designed less the tool window's borders
-constexpr double kHeight = 7170 - 360;
+constexpr double kWidth = 6120 - kFormBorderTw;     // the outer size as designed less the borders
+constexpr double kHeight = 7170 - kFormCaptionTw;
 constexpr double kFrameLeft = 60, kFrameWidth = kWidth - 120;
 constexpr double kLabelLeft = 75;
 constexpr double kBoxLeft = 4530, kBoxWidth = 690;
