@@ -368,7 +368,29 @@ std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &valu
     };
     if (!value.isValid() || value.isNull())
         return QVariant();
-    const bool isText = value.typeId() == QMetaType::QString;
+
+    // The number a value denotes: a text (comma or full stop) or a number; Null for an empty text
+    // or NaN. exact = whole-number fields, read in double; the others read as 32-bit values.
+    enum class Read { Number, Null, Refused };
+    double d = 0;
+    auto readNumber = [&](bool exact) {
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return Read::Null;
+            if (!isNumeric(t))
+                return Read::Refused;
+            QString c = t;
+            c.replace(QLatin1Char(','), QLatin1Char('.'));
+            d = exact ? c.toDouble() : NaLiczbe(t);
+        } else {
+            bool ok = false;
+            d = value.toDouble(&ok);
+            if (!ok)
+                return Read::Refused;
+        }
+        return std::isnan(d) ? Read::Null : Read::Number;
+    };
 
     switch (f.type) {
     case FieldType::Text:
@@ -380,60 +402,29 @@ std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &valu
             return refuse(QStringLiteral("tekst jest dłuższy niż %1 znaków").arg(f.size));
         return QVariant(s);
     }
-    case FieldType::Boolean: {
-        if (isText) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            if (!isNumeric(s))
-                return refuse(QStringLiteral("oczekiwano wartości tak/nie"));
-            return QVariant(NaLiczbe(s) != 0 ? -1 : 0);
+    case FieldType::Boolean:
+        switch (readNumber(false)) {
+        case Read::Null: return QVariant();
+        case Read::Refused: return refuse(QStringLiteral("oczekiwano wartości tak/nie"));
+        case Read::Number: break;
         }
-        return QVariant(value.toDouble() != 0 ? -1 : 0);
-    }
-    case FieldType::Single: {
-        double d;
-        if (isText) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            if (!isNumeric(s))
-                return refuse(QStringLiteral("to nie jest liczba"));
-            d = NaLiczbe(s);
-        } else {
-            bool ok = false;
-            d = value.toDouble(&ok);
-            if (!ok)
-                return refuse(QStringLiteral("to nie jest liczba"));
+        return QVariant(d != 0 ? -1 : 0);
+    case FieldType::Single:
+        switch (readNumber(false)) {
+        case Read::Null: return QVariant();
+        case Read::Refused: return refuse(QStringLiteral("to nie jest liczba"));
+        case Read::Number: break;
         }
-        if (std::isnan(d))
-            return QVariant();
         if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
             return refuse(QStringLiteral("liczba jest za duża"));
         return QVariant(static_cast<double>(static_cast<float>(d)));
-    }
     case FieldType::Integer:
     case FieldType::Long:
     case FieldType::Byte: {
-        double d;
-        if (isText) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            if (!isNumeric(s))
-                return refuse(QStringLiteral("to nie jest liczba całkowita"));
-            QString c = s;
-            c.replace(QLatin1Char(','), QLatin1Char('.'));
-            d = c.toDouble();
-        } else {
-            bool ok = false;
-            d = value.toDouble(&ok);
-            if (!ok)
-                return refuse(QStringLiteral("to nie jest liczba całkowita"));
-        }
-        if (std::isnan(d))
+        const Read r = readNumber(true);
+        if (r == Read::Null)
             return QVariant();
-        if (d != std::floor(d))
+        if (r == Read::Refused || d != std::floor(d))
             return refuse(QStringLiteral("to nie jest liczba całkowita"));
         const double lo = f.type == FieldType::Byte ? 0 : f.type == FieldType::Integer ? -32768 : -2147483648.0;
         const double hi = f.type == FieldType::Byte ? 255 : f.type == FieldType::Integer ? 32767 : 2147483647.0;
