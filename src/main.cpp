@@ -1,7 +1,7 @@
 #include "app/appstate.h"
 #include "app/merolin.h"
 #include "ui/dialogmessenger.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

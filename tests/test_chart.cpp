@@ -3,7 +3,7 @@
 #include "checks/chart.h"
 #include "print/surface.h"
 #include "testenv.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/twips.h"
 
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "checks/resultsview.h"
 #include "fixture.h"
 #include "testenv.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QAction>
 #include <QClipboard>

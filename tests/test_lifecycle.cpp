@@ -13,7 +13,7 @@
 #include "modaldriver.h"
 #include "store/checks.h"
 #include "testenv.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QAction>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "testenv.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QtTest>
 

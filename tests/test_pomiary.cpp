@@ -21,7 +21,7 @@
 #include "serialline.h"
 #include "store/checks.h"
 #include "testenv.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QAction>
 #include <QCheckBox>

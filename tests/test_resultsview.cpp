@@ -11,7 +11,7 @@
 #include "print/surface.h"
 #include "store/results.h"
 #include "testenv.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 

@@ -16,7 +16,7 @@
 #include "app/registerview.h"
 #include "app/startup.h"
 #include "store/gauges.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "checks/resultsview.h"
 #include "store/results.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QApplication>
 #include <QCheckBox>

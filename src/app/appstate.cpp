@@ -1,6 +1,8 @@
 #include "app/appstate.h"
 
 #include "measure/devicelink.h"
+#include "store/deviations.h"
+#include "store/settings.h"
 
 AppState::AppState(Messenger *messenger, QObject *parent)
     : QObject(parent), m_msg(messenger), m_db(std::make_unique<Database>())
@@ -12,7 +14,7 @@ AppState::~AppState() = default;
 
 bool AppState::reloadSettings(QString *error)
 {
-    auto r = m_db->selectOne(QStringLiteral("SELECT * FROM [Glowica] ORDER BY rowid LIMIT 1"), {}, error);
+    auto r = settingsrecord::read(*m_db, error);
     if (!r)
         return false;
     settings = *r;
@@ -21,17 +23,7 @@ bool AppState::reloadSettings(QString *error)
 
 bool AppState::writeSettings(const Record &values, QString *error)
 {
-    // The settings record is the table's first row.
-    auto row = m_db->selectOne(QStringLiteral("SELECT min(rowid) AS r FROM [Glowica]"), {}, error);
-    if (!row)
-        return false;
-    if (row->isNull(QStringLiteral("r"))) {
-        if (error)
-            *error = QStringLiteral("Brak rekordu ustawień w bazie danych.");
-        return false;
-    }
-    const bool ok = m_db->update(QStringLiteral("Glowica"), values, QStringLiteral("rowid"),
-                                 row->value(QStringLiteral("r")), error);
+    const bool ok = settingsrecord::write(*m_db, values, error);
     reloadSettings();
     return ok;
 }
@@ -39,8 +31,8 @@ bool AppState::writeSettings(const Record &values, QString *error)
 std::vector<std::pair<double, double>> AppState::deviationTable()
 {
     std::vector<std::pair<double, double>> out;
-    for (const Record &r : m_db->select(QStringLiteral("SELECT [Wymiar], [Odchylka] FROM [Odchylki] ORDER BY [Wymiar]")))
-        out.emplace_back(r.num(QStringLiteral("Wymiar")), r.num(QStringLiteral("Odchylka")));
+    for (const deviations::Row &r : deviations::load(*m_db))
+        out.emplace_back(r.Wymiar, r.Odchylka);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "checks/evaluation.h"
 #include "store/database.h"
 #include "store/record.h"
+#include "ui/formhost.h"
 #include "ui/messages.h"
 
 #include <QObject>
@@ -22,13 +23,14 @@ struct ListFilter {
     void clear() { field.clear(); text.clear(); }
 };
 
-class AppState : public QObject {
+class AppState : public QObject, public FormHost {
     Q_OBJECT
 public:
     explicit AppState(Messenger *messenger, QObject *parent = nullptr);
     ~AppState() override;
 
-    Messenger &msg() const { return *m_msg; }
+    Messenger &msg() const override { return *m_msg; }
+    void setDialogAccepted(bool accepted) override { DialogAccepted = accepted; }
     Database &db() { return *m_db; }
 
     // --- Settings (copied from the settings record at start-up) ---

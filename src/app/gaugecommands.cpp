@@ -8,7 +8,7 @@
 #include "store/gauges.h"
 #include "store/requirementsets.h"
 #include "ui/inputops.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/gaugelistmodel.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QHash>
 

@@ -5,7 +5,7 @@
 #include "app/merolin.h"
 #include "checks/resultsview.h"
 #include "store/gauges.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 

@@ -1,6 +1,6 @@
 #include "checks/chart.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 

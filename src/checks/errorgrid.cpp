@@ -1,6 +1,6 @@
 #include "checks/errorgrid.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QBrush>
 #include <QFont>

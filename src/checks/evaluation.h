@@ -7,45 +7,13 @@
 // the hysteresis, a Null reading adds nothing to the whole-range extremes, and a window's extremes are taken
 // over its non-Null readings only (a window without any reading cannot beat the best span, which starts at 0).
 // Series written by the program are always complete; this rule only decides how a damaged one is evaluated.
-#include "ui/numbers.h"
+#include "core/numbers.h"
+#include "core/resulttypes.h"
 
 #include <QString>
 #include <array>
 #include <utility>
 #include <vector>
-
-// The sixteen results, named like the check fields (the second series prefixes them with "2").
-struct ErrorResults {
-    enum Index {
-        Histereza,
-        BladPg, Blad2g, Blad1g, Blad05g, Blad01g,
-        BladPd, Blad2d, Blad1d, Blad05d, Blad01d,
-        BladP, Blad2, Blad1, Blad05, Blad01,
-        Count
-    };
-
-    std::array<double, Count> v; // kNull = not computed
-
-    ErrorResults() { v.fill(kNull); }
-
-    static const char *name(int i);             // "Histereza", "BladPg", ...; nullptr outside 0..15
-    static int indexOf(const QString &name);    // -1 for an unknown name
-    double get(const QString &name) const;      // kNull for an unknown name
-    double operator[](int i) const { return v[i]; }
-
-    // Equal when every result is either Null on both sides or the same number.
-    bool operator==(const ErrorResults &o) const;
-    bool operator!=(const ErrorResults &o) const { return !(*this == o); }
-};
-
-struct EvalParams {
-    int N = 0;                  // LastPointIndex; arrays hold points 0..N
-    double Skok = 0;            // µm between points
-    double Zakres = 0;          // mm
-    bool byRevolutions = false; // gauge CzyO == 1
-    double SnaO = 100;          // µm per revolution
-    bool halve = false;         // settings CzyPrzez2
-};
 
 // Length in intervals of window k (0: 20 % / 2 revolutions, 1: 10 % / 1, 2: 5 % / 0.5, 3: 1 % / 0.1).
 // By revolutions it may be fractional. A window shorter than 1, or one whose length is not a finite number
@@ -62,13 +30,6 @@ ErrorResults ObliczBledyDirect(const std::vector<double> &up, const std::vector<
 // Odchylka [µm] in ascending Wymiar). Rows whose Wymiar or Odchylka is Null are passed over; table points
 // that fall outside 0..N are ignored. Empty for N < 0.
 std::vector<double> WypOd(const std::vector<std::pair<double, double>> &table, int N, double Skok, double Zakres);
-
-// One stored row of Pomiary: P0..P9 and D0..D9, kNull for Null.
-struct SeriesRow {
-    std::array<double, 10> P;
-    std::array<double, 10> D;
-    SeriesRow() { P.fill(kNull); D.fill(kNull); }
-};
 
 // Loads a series stored as row pairs (up, down, up, down, ... in IDP order). The three arrays are resized
 // to N+1 and cleared to Null first, so points the rows do not hold read as Null rather than keeping values

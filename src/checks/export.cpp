@@ -1,7 +1,7 @@
 #include "checks/export.h"
 
 #include "checks/errorgrid.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 void errorGridCells(const ErrorGridModel &grid, QStringList &upCells, QStringList &downCells)
 {

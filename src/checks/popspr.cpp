@@ -6,7 +6,7 @@
 #include "store/record.h"
 #include "ui/datepick.h"
 #include "ui/inputops.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QDate>
 #include <QEvent>

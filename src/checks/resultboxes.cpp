@@ -1,6 +1,6 @@
 #include "checks/resultboxes.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "checks/export.h"
 #include "checks/resultboxes.h"
 #include "requirements/rozw.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 

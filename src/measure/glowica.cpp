@@ -6,7 +6,7 @@
 #include "measure/replyparser.h"
 #include "store/schema.h"
 #include "ui/inputops.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/twips.h"
 
 #include <QAbstractButton>

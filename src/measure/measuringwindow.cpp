@@ -6,7 +6,7 @@
 #include "measure/pomklaw.h"
 #include "measure/progressbar.h"
 #include "ui/komuwagafrm.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QGroupBox>
 

@@ -5,7 +5,7 @@
 #include "measure/progressbar.h"
 #include "measure/replyparser.h"
 #include "ui/komuwagafrm.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "measure/progressbar.h"
 #include "ui/komuwagafrm.h"
 #include "ui/inputops.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/twips.h"
 
 #include <QGroupBox>

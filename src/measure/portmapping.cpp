@@ -1,6 +1,6 @@
 #include "measure/portmapping.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QSettings>
 #include <cmath>

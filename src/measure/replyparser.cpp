@@ -1,6 +1,6 @@
 #include "measure/replyparser.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 namespace reply {
 

@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "store/record.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/twips.h"
 
 #include <QFontMetricsF>

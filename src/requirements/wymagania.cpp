@@ -3,7 +3,7 @@
 #include "app/appstate.h"
 #include "store/gauges.h"
 #include "store/schema.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "store/checks.h"
 
-#include "checks/evaluation.h"
+#include "core/resulttypes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "store/database.h"
 
 #include "store/files.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/gauges.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "store/record.h"
 
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 int Record::indexOf(const QString &field) const
 {

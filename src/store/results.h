@@ -1,7 +1,7 @@
 #pragma once
 // Queries of the results view: the checks of a gauge, the stored rows of a check's series, the
 // results of a check and the correction of one stored reading.
-#include "checks/evaluation.h"
+#include "core/resulttypes.h"
 #include "store/database.h"
 #include "store/record.h"
 

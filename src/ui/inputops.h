@@ -2,7 +2,7 @@
 // Small shared operations of the windows: checks of typed values with the usual notice, file
 // tests, and the larger/smaller of two values.
 #include "store/files.h"
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QString>
 

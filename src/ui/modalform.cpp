@@ -1,6 +1,5 @@
 #include "ui/modalform.h"
 
-#include "app/appstate.h"
 #include "ui/datepick.h"
 #include "ui/komuwagafrm.h"
 #include "ui/twips.h"
@@ -13,15 +12,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-ModalForm::ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw,
-                     double heightTw, QWidget *parent)
-    : ModalForm(state, name, caption, QSizeF(widthTw - kFormBorderTw, heightTw - kFormCaptionTw), parent)
-{
-}
-
-ModalForm::ModalForm(AppState &state, const QString &name, const QString &caption, const QSizeF &insideTw,
-                     QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state)
+ModalForm::ModalForm(AppState &state, FormHost &host, const QString &name, const QString &caption,
+                     const QSizeF &insideTw, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state), m_host(host)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -34,7 +27,7 @@ void ModalForm::reject() { forcedCancel(); }
 
 void ModalForm::forcedCancel()
 {
-    m_state.DialogAccepted = false;
+    m_host.setDialogAccepted(false);
     hide();
 }
 
@@ -77,7 +70,7 @@ void ModalForm::setDateBox(QLineEdit *box, QWidget *picture)
 
 void ModalForm::pickDate()
 {
-    if (m_dateBox && checkDateLength(m_dateBox, m_state.msg()))
+    if (m_dateBox && checkDateLength(m_dateBox, m_host.msg()))
         datePick(m_dateBox, this);
 }
 

@@ -5,10 +5,16 @@
 // button presses it, Esc anywhere performs the window's cancel action; Enter in a text box does
 // nothing unless the window says otherwise. No button is a default button unless the window
 // makes one after installKeyPreview().
+#include "ui/formhost.h"
+
 #include <QDialog>
 #include <QSizeF>
 
 class AppState;
+
+// Twips the window's border and title take from its outer size.
+constexpr double kFormBorderTw = 90;
+constexpr double kFormCaptionTw = 360;
 class QAbstractButton;
 class QKeyEvent;
 class QLabel;
@@ -17,12 +23,20 @@ class QLineEdit;
 class ModalForm : public QDialog {
     Q_OBJECT
 public:
-    // widthTw x heightTw is the outer size of the window as designed, in twips.
-    ModalForm(AppState &state, const QString &name, const QString &caption, double widthTw, double heightTw,
-              QWidget *parent);
+    // widthTw x heightTw is the outer size of the window as designed, in twips. The state is the run's
+    // shared state (it serves the window as its FormHost too).
+    template <typename State>
+    ModalForm(State &state, const QString &name, const QString &caption, double widthTw, double heightTw,
+              QWidget *parent)
+        : ModalForm(state, state, name, caption, QSizeF(widthTw - kFormBorderTw, heightTw - kFormCaptionTw), parent)
+    {
+    }
     // insideTw is the size of the window less its caption and borders, in twips.
-    ModalForm(AppState &state, const QString &name, const QString &caption, const QSizeF &insideTw,
-              QWidget *parent);
+    template <typename State>
+    ModalForm(State &state, const QString &name, const QString &caption, const QSizeF &insideTw, QWidget *parent)
+        : ModalForm(state, state, name, caption, insideTw, parent)
+    {
+    }
 
     // The closing of the window by other means than its buttons (the window system, a test driver):
     // the run is abandoned without asking anything.
@@ -56,6 +70,10 @@ protected:
     AppState &m_state;
 
 private:
+    ModalForm(AppState &state, FormHost &host, const QString &name, const QString &caption, const QSizeF &insideTw,
+              QWidget *parent);
+
+    FormHost &m_host;
     QLineEdit *m_dateBox = nullptr;
     QWidget *m_datePicture = nullptr;
 
@@ -69,6 +87,3 @@ W *ModalForm::place(W *w, double left, double top, double width, double height, 
     return w;
 }
 
-// Twips the window's border and title take from its outer size.
-constexpr double kFormBorderTw = 90;
-constexpr double kFormCaptionTw = 360;

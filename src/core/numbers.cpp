@@ -1,4 +1,4 @@
-#include "ui/numbers.h"
+#include "core/numbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
