@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -12,6 +13,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merolin"));
+    // The desktop entry and the icon the desktop shows for the program's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("merolin"));
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/merolin.png")));
     setupProgramLocale();
     // Qt's own dialogs (file dialog, calendar) speak the program's language too.
     QTranslator qtTranslator;

@@ -37,7 +37,9 @@ QString defaultDatabaseFolder()
 {
     const QString prog = programFolder();
     const bool hasDatabase = !findFileNoCase(prog, QLatin1String(Database::kFileName)).isEmpty();
-    if (hasDatabase || QFileInfo(prog).isWritable())
+    // An installed program (under /usr) never keeps data beside itself, not even when run by root.
+    const bool installed = QDir::cleanPath(prog).startsWith(QLatin1String("/usr/"));
+    if (hasDatabase || (!installed && QFileInfo(prog).isWritable()))
         return prog;
     // A system-wide install cannot keep the database beside the program.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
