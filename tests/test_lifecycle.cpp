@@ -313,15 +313,19 @@ private slots:
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary WHERE IDid <> ?", {expectedId}), 2);
     }
 
-    // Cancelling in any of the three windows writes nothing; the next check gets the same IDid.
+    // Cancelling in any of the three windows writes nothing; the next check gets the same IDid. The
+    // window manager's close button is the window's "&Anuluj" / "&Przerwij", question included.
     void cancellingWritesNothing_data()
     {
         QTest::addColumn<QString>("where");
         QTest::newRow("header, Anuluj") << "header";
         QTest::newRow("header, Esc") << "headerEsc";
+        QTest::newRow("header, closed") << "headerClose";
         QTest::newRow("measuring, Przerwij") << "measuring";
         QTest::newRow("measuring end state, Esc") << "measuringEsc";
+        QTest::newRow("measuring, closed") << "measuringClose";
         QTest::newRow("additional parameters, Anuluj") << "extra";
+        QTest::newRow("additional parameters, closed") << "extraClose";
     }
     void cancellingWritesNothing()
     {
@@ -345,10 +349,12 @@ private slots:
                 clickChild(d, "Command2");
             else if (where == "headerEsc")
                 QTest::keyClick(h->Text4, Qt::Key_Escape);
+            else if (where == "headerClose")
+                QVERIFY(closeByWindowSystem(d));
             else
                 clickChild(d, "Command1");
         }, "DaneBaza");
-        if (where.startsWith("measuring") || where == "extra") {
+        if (where.startsWith("measuring") || where.startsWith("extra")) {
             onModal([&](QWidget *k) {
                 auto *pk = qobject_cast<PomKlaw *>(k);
                 if (where == "measuring") {
@@ -360,22 +366,32 @@ private slots:
                 } else if (where == "measuringEsc") {
                     typeSeries(k, up, down, false);
                     QTest::keyClick(pk->Command1, Qt::Key_Escape);
+                } else if (where == "measuringClose") {
+                    pk->Text1->setText("1");
+                    QTest::keyClick(pk->Text1, Qt::Key_Return);
+                    QVERIFY(closeByWindowSystem(k));
                 } else {
                     typeSeries(k, up, down);
                 }
             }, "PomKlaw");
         }
-        if (where == "extra") {
+        if (where.startsWith("extra")) {
             onModal([&](QWidget *p) {
                 // What a force window would have stored for this check meanwhile.
                 insertExtraRow(f, gaugeId, f.state.CurrentCheckId, 1);
                 insertExtraRow(f, gaugeId, f.state.CurrentCheckId, 2);
                 f.msg.answer({Messenger::NIE, Messenger::TAK});
-                clickChild(p, "Command2");
+                const auto cancel = [&] {
+                    if (where == "extraClose")
+                        return closeByWindowSystem(p);
+                    clickChild(p, "Command2");
+                    return p->isHidden();
+                };
+                QVERIFY(!cancel());
                 QVERIFY(p->isVisible());   // NIE keeps the window and the rows
                 QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 3);
                 QCOMPARE(f.state.CurrentCheckId, usedId);
-                clickChild(p, "Command2");
+                QVERIFY(cancel());
             }, "PomiarInne");
         }
         w.actSprNowe->trigger();
@@ -389,7 +405,7 @@ private slots:
         // Only the older check's additional measurement is left.
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 1);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary WHERE IDid = ?", {older}), 1);
-        if (where == "extra")
+        if (where.startsWith("extra"))
             QCOMPARE(f.msg.texts().mid(1),
                      (QStringList{"Czy jesteś pewien, że mam przerwać pomiary?", "Czy jesteś pewien, że mam przerwać pomiary?"}));
 

@@ -521,7 +521,10 @@ private slots:
         for (double r : {0.0, 1.0, 1.0, 0.0})
             w->processReply(replyFor(r));
         QVERIFY(w->inEndState());
-        onModal([](QWidget *p) { p->close(); }, "PomiarInne");
+        onModal([&](QWidget *p) {
+            e.msg.answer({Messenger::TAK});
+            QVERIFY(closeByWindowSystem(p));
+        }, "PomiarInne");
         w->Command1->click();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
@@ -538,6 +541,19 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(!e.state.DialogAccepted);
         // After the interruption no reply counts.
+        w->processReply("+0.000\r\n");
+        QVERIFY(isNull(e.state.UpErrors[0]));
+    }
+
+    // The window manager's close button is "&Przerwij": nothing asked, no later reply counts.
+    void closeIsPrzerwij()
+    {
+        Env e;
+        auto w = e.started();
+        QVERIFY(closeByWindowSystem(w.get()));
+        QVERIFY(!w->isVisible());
+        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(e.msg.messages.isEmpty());
         w->processReply("+0.000\r\n");
         QVERIFY(isNull(e.state.UpErrors[0]));
     }

@@ -100,7 +100,7 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
     SSCommand1->setGeometry(twRect(600, buttonTop, 1215, 375));
     SSCommand2->setGeometry(twRect(2265, buttonTop, 1215, 375));
     connect(SSCommand1, &QPushButton::clicked, this, &EdCzuj::zapisz);
-    connect(SSCommand2, &QPushButton::clicked, this, &EdCzuj::reject);
+    connect(SSCommand2, &QPushButton::clicked, this, &EdCzuj::closeCancelled);
     // Enter presses only the button that has the focus.
     installKeyPreview();
 

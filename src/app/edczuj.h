@@ -40,7 +40,7 @@ public:
 
 protected:
     // Esc: "&Anuluj".
-    void cancelAction() override { reject(); }
+    void cancelAction() override { closeCancelled(); }
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -163,10 +163,7 @@ Pomiary::Pomiary(AppState &state, QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &Pomiary::command1);
     connect(SSCommand1, &QPushButton::clicked, this, &Pomiary::czytaj);
     connect(Command3, &QPushButton::clicked, this, &Pomiary::stepBack);
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        m_running = false;
-        interrupt();
-    });
+    connect(Command2, &QPushButton::clicked, this, &Pomiary::cancelAction);
     // Clicks only: the boxes are also set from the settings record at the start.
     connect(SSCheck1, &QCheckBox::clicked, this, [this] { storeCheckBox("CzyPotwierdzaj", SSCheck1); });
     connect(SSCheck2, &QCheckBox::clicked, this, [this] { storeCheckBox("CzyZnak", SSCheck2); });
@@ -389,13 +386,11 @@ void Pomiary::enterEndState()
     Command1->setFocus(Qt::OtherFocusReason);
 }
 
-// The window has no Esc key; closing it by other means abandons the run.
-void Pomiary::cancelAction() {}
-
-void Pomiary::forcedCancel()
+// "&Przerwij" (the window has no Esc key; a close by the window system is "&Przerwij" too).
+void Pomiary::cancelAction()
 {
     m_running = false;
-    MeasuringWindow::forcedCancel();
+    interrupt();
 }
 
 bool Pomiary::previewKey(QKeyEvent *e, QWidget *target)

@@ -82,7 +82,7 @@ public:
 
 protected:
     void cancelAction() override;
-    void forcedCancel() override;
+    void forcedCancel() override { cancelAction(); }
     bool previewKey(QKeyEvent *e, QWidget *target) override;
 
 private:

@@ -45,7 +45,7 @@ public:
 protected:
     // The window only shows: closing it, by Esc or otherwise, decides nothing, so DialogAccepted
     // stays as the opener left it.
-    void cancelAction() override { reject(); }
+    void cancelAction() override { QDialog::reject(); }
     void forcedCancel() override { QDialog::reject(); }
 
 private:

@@ -192,9 +192,9 @@ void Wymagania::build()
     connect(SSCommand1, &QPushButton::clicked, this, &Wymagania::nowy);
     connect(SSCommand2, &QPushButton::clicked, this, &Wymagania::popraw);
     connect(SSCommand3, &QPushButton::clicked, this, &Wymagania::usun);
-    connect(SSCommand4, &QPushButton::clicked, this, &Wymagania::reject);
+    connect(SSCommand4, &QPushButton::clicked, this, &Wymagania::closeCancelled);
     connect(SSCommand5, &QPushButton::clicked, this, &Wymagania::zapiszD);
-    connect(SSCommand6, &QPushButton::clicked, this, &Wymagania::reject);
+    connect(SSCommand6, &QPushButton::clicked, this, &Wymagania::closeCancelled);
 }
 
 void Wymagania::showEvent(QShowEvent *e)

@@ -43,7 +43,7 @@ public:
 
 protected:
     // Esc: "&Koniec" or "&Anuluj".
-    void cancelAction() override { reject(); }
+    void cancelAction() override { closeCancelled(); }
     void showEvent(QShowEvent *e) override;
 
 private:

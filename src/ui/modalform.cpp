@@ -23,9 +23,12 @@ ModalForm::ModalForm(AppState &state, FormHost &host, const QString &name, const
     setFixedSize(tw(insideTw.width()), tw(insideTw.height()));
 }
 
-void ModalForm::reject() { forcedCancel(); }
+// QDialog::closeEvent() comes here and keeps the window open when it is still shown afterwards.
+void ModalForm::reject() { cancelAction(); }
 
-void ModalForm::forcedCancel()
+void ModalForm::forcedCancel() { closeCancelled(); }
+
+void ModalForm::closeCancelled()
 {
     m_host.setDialogAccepted(false);
     hide();

@@ -2,7 +2,8 @@
 // Base of the program's modal tool windows (the windows of a check run, the device configuration,
 // the gauge editor, the requirement windows): a fixed tool window without a close box, sized in
 // twips and centred on the screen, that sees every key before its controls. Enter on a focused
-// button presses it, Esc anywhere performs the window's cancel action; Enter in a text box does
+// button presses it; Esc anywhere, and a close by the window system (a window manager may show a
+// close button all the same), perform the window's cancel action; Enter in a text box does
 // nothing unless the window says otherwise. No button is a default button unless the window
 // makes one after installKeyPreview().
 #include "ui/formhost.h"
@@ -38,9 +39,11 @@ public:
     {
     }
 
-    // The closing of the window by other means than its buttons (the window system, a test driver):
-    // the run is abandoned without asking anything.
+    // Closing by the window system (its close button, Alt+F4) is the window's cancel action, with
+    // its question where it asks one: a question answered NIE keeps the window open.
     void reject() override;
+    // Closes the window as cancelled without asking anything (a test driver that gives up on a flow).
+    void abandon() { forcedCancel(); }
 
     // The date pick of the window's date box (after the check of its length).
     void pickDate();
@@ -49,10 +52,13 @@ protected:
     // A date box and the calendar picture beside it: a double-click on the box or a click on the
     // picture runs pickDate().
     void setDateBox(QLineEdit *box, QWidget *picture);
-    // Esc (the window's cancel button, or a question first).
+    // The window's cancel button ("&Anuluj", "&Przerwij", …) with its question if it has one; run
+    // by Esc and by a close from the window system.
     virtual void cancelAction() = 0;
-    // What reject() does: cancelled, hidden.
+    // What abandon() does: cancelled without a question (closeCancelled() unless the window has more to undo).
     virtual void forcedCancel();
+    // DialogAccepted = false, the window hidden.
+    void closeCancelled();
     // A key pressed anywhere in the window, before the control `target` sees it; true = consumed.
     virtual bool previewKey(QKeyEvent *e, QWidget *target);
     // Lets the window see the keys of every control it holds; call once the controls exist.

@@ -1,9 +1,23 @@
 #include "modaldriver.h"
 
+#include "ui/modalform.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QWindow>
 #include <QtTest>
+
+void closeWithoutQuestion(QWidget *w)
+{
+    if (auto *f = qobject_cast<ModalForm *>(w))
+        f->abandon();   // a close would ask the window's question (answered NIE, so never closing)
+    else if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
 
 ModalDriver::ModalDriver(QObject *parent) : QObject(parent)
 {
@@ -51,13 +65,10 @@ void ModalDriver::poll()
     QWidget *active = QApplication::activeModalWidget();
 
     if (m_aborting) {
-        if (!active) {
+        if (!active)
             m_aborting = false;
-        } else if (auto *d = qobject_cast<QDialog *>(active)) {
-            d->reject();
-        } else {
-            active->close();
-        }
+        else
+            closeWithoutQuestion(active);
         if (!m_aborting && m_queue.empty())
             m_timer.stop();
         return;
@@ -128,9 +139,21 @@ void clickChild(QWidget *root, const char *objectName)
         QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(QString::fromUtf8(objectName))),
                      __FILE__, __LINE__);
         // Leave no window open behind a failed step, so the test does not hang.
-        if (auto *d = qobject_cast<QDialog *>(root))
-            d->reject();
+        if (root && root->isWindow())
+            closeWithoutQuestion(root);
         return;
     }
     b->click();
+}
+
+bool closeByWindowSystem(QWidget *w)
+{
+    QWindow *native = w ? w->windowHandle() : nullptr;
+    if (!native) {
+        QTest::qFail("the window has no native window (not shown)", __FILE__, __LINE__);
+        return false;
+    }
+    QCloseEvent close;
+    QCoreApplication::sendEvent(native, &close);
+    return close.isAccepted();
 }

@@ -21,7 +21,8 @@
 //
 // Timeout: each action waits at most timeoutMs from the moment it is at the head of the queue.
 // On timeout the failure is recorded, the rest of the queue is dropped, and every modal window
-// still open is closed (rejected) until none is left, so the test returns instead of hanging.
+// still open is closed until none is left, so the test returns instead of hanging: a program
+// window as cancelled without its question (ModalForm::abandon()), any other dialog rejected.
 // Check ok()/report() after the flow; call reset() in init() to start each test clean.
 #include <QElapsedTimer>
 #include <QObject>
@@ -81,6 +82,14 @@ private:
 ModalDriver &modalDriver();
 void onModal(ModalDriver::Action action, const char *className = nullptr, int timeoutMs = 5000);
 
+// Closes a window that a flow leaves open: a program window as cancelled without its question,
+// any other dialog rejected.
+void closeWithoutQuestion(QWidget *w);
+
 // Clicks the button (any QAbstractButton) named objectName inside root; records a failure with
 // QtTest when there is none.
 void clickChild(QWidget *root, const char *objectName);
+
+// Closes the window as its close button in a window manager's title bar does (the close event
+// the window system sends to its native window). Returns whether the window let itself close.
+bool closeByWindowSystem(QWidget *w);
