@@ -7,6 +7,7 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -30,11 +31,18 @@ struct Run {
     }
 };
 
+// The settings record as stored; read through the running program's connection while one holds
+// the file, which it keeps for itself.
+Record settingsOf(Database &db)
+{
+    return db.selectOne("SELECT * FROM Glowica").value_or(Record());
+}
+
 Record settingsOf(const QString &folder)
 {
     Database db;
-    db.OpenBaza(folder);
-    return *db.selectOne("SELECT * FROM Glowica");
+    [&] { QVERIFY(db.OpenBaza(folder).ok()); }();
+    return settingsOf(db);
 }
 
 void setSettings(const QString &folder, const Record &r)
@@ -107,7 +115,7 @@ private slots:
         QCOMPARE(r.window.actElektronika->isEnabled(), notices == 0);
         QCOMPARE(r.window.actElektronika->isChecked(), notices == 0);
         r.window.close();
-        QCOMPARE(settingsOf(dir).integer("Input"), notices ? 2 : 1);
+        QCOMPARE(settingsOf(r.state.db()).integer("Input"), notices ? 2 : 1);
     }
 
     // Esc asks; TAK closes and stores the four settings; "Koniec" ends without storing.
@@ -128,7 +136,7 @@ private slots:
             QCOMPARE(r.msg.lastText(), QStringLiteral("Czy zakończyć program ?"));
             QCOMPARE(r.msg.messages.last().title, QStringLiteral("Uwaga !"));
             QVERIFY(r.window.isVisible());
-            QVERIFY(settingsOf(dir).isNull("Firma"));
+            QVERIFY(settingsOf(r.state.db()).isNull("Firma"));
 
             r.msg.answer({Messenger::TAK});
             QTest::keyClick(&r.window, Qt::Key_Escape);
@@ -170,6 +178,120 @@ private slots:
         QFile f(dir + "/Merolin.mdb");
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
+    }
+
+    // A second program on a folder that another one works on is told so, with the file's name,
+    // and chooses another folder or ends; the first one's file is not touched.
+    void secondProgramOnTheSameFile()
+    {
+        const QString dir = freshTempDir();
+        const QString other = freshTempDir();
+        Run first;
+        QVERIFY(first.window.load(dir));
+        QVERIFY(first.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (1, 'PIERWSZY')"));
+
+        Run second;
+        second.msg.fileAnswers << QString();   // gives up: the program ends
+        QVERIFY(!second.window.load(dir));
+        QCOMPARE(second.msg.messages.first().text,
+                 QStringLiteral("Z bazy danych „%1/Merolin.mdb” korzysta już inny program (Merolin uruchomiony drugi "
+                                "raz, na tym albo na innym stanowisku).\rZ jednego pliku bazy danych może naraz "
+                                "korzystać tylko jeden program.\rWskaż inny folder bazy danych albo zakończ program "
+                                "i zamknij tamten.")
+                     .arg(dir));
+        QVERIFY(second.msg.lastText().startsWith("Rezygnacja z utworzenia pliku bazy danych"));
+
+        Run third;
+        third.msg.fileAnswers << other + "/Merolin.MDB";
+        third.msg.answer({Messenger::TAK});   // create the database there
+        QVERIFY(third.window.load(dir));
+        QCOMPARE(third.state.db().filePath(), other + "/Merolin.mdb");
+        QCOMPARE(first.state.db().selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("PIERWSZY"));
+    }
+
+    // Damage found at start: the user's copy is offered, and the damaged file kept aside.
+    void damagedAtStartOffersTheUsersCopy()
+    {
+        const QString dir = freshTempDir();
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (1, 'KOPIA')"));
+        }
+        QVERIFY(QFile::copy(dir + "/Merolin.mdb", dir + "/KopiaMerolin.MDB"));
+        {
+            QFile f(dir + "/Merolin.mdb");
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4096 * 2);
+            f.write(QByteArray(4096, '\0'));
+        }
+        Run r;
+        r.msg.answer({Messenger::TAK});
+        QVERIFY(r.window.load(dir));
+        QVERIFY(r.msg.messages.at(0).text.startsWith(
+            QStringLiteral("Plik bazy danych „%1/Merolin.mdb” jest uszkodzony; program z niego nie korzysta").arg(dir)));
+        QVERIFY(r.msg.messages.at(0).text.endsWith(
+            QStringLiteral("Można odtworzyć bazę z kopii „%1/KopiaMerolin.MDB” albo wskazać inny folder bazy danych.")
+                .arg(dir)));
+        QCOMPARE(r.msg.messages.at(1).text,
+                 QStringLiteral("Czy odtworzyć bazę danych z kopii „%1/KopiaMerolin.MDB” ?\rUszkodzony plik zostanie "
+                                "zachowany pod zmienioną nazwą.")
+                     .arg(dir));
+        QVERIFY(r.msg.messages.at(2).text.startsWith("Bazę danych odtworzono z kopii"));
+        QCOMPARE(r.state.db().selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("KOPIA"));
+        QCOMPARE(QDir(dir).entryList({"Merolin-uszkodzona-*.mdb"}).size(), 1);
+    }
+
+    // Damage found while working: the file is closed at once, the user is told, and chooses the copy.
+    void damageWhileWorkingIsNeverWorkedOn()
+    {
+        const QString dir = freshTempDir();
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            Database &db = r.state.db();
+            QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF, Numer, Producent, Zakres, Skok) "
+                            "VALUES (1, 'F1', 'E1', 'P', 1, 100)"));
+            // More checks than the engine keeps in memory, so that showing them reads the file again.
+            QVERIFY(db.transaction());
+            for (int i = 1; i <= 2500; ++i)
+                QVERIFY(db.exec("INSERT INTO Sprawdzenia (ID, IDid, Data, Op1) VALUES (1, ?, '2026-01-01', ?)",
+                                {i, QString(1500, QChar('a' + i % 26))}));
+            QVERIFY(db.commit());
+        }
+        QVERIFY(QFile::copy(dir + "/Merolin.mdb", dir + "/KopiaMerolin.MDB"));
+        Run r;
+        QVERIFY(r.window.load(dir));
+        QVERIFY(r.msg.messages.isEmpty());
+        {
+            QFile f(dir + "/Merolin.mdb");
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            f.seek(4096 * (pages / 10));
+            f.write(QByteArray(int(4096 * (pages * 8 / 10)), '\0'));
+        }
+        const QByteArray damaged = [&] {
+            QFile f(dir + "/Merolin.mdb");
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        r.msg.answer({Messenger::TAK});
+        r.window.activationStep();
+        QTRY_VERIFY(r.msg.messages.size() >= 3);
+        QCOMPARE(r.msg.messages.at(0).text,
+                 QStringLiteral("Plik bazy danych „%1/Merolin.mdb” okazał się uszkodzony. Program przestał z niego "
+                                "korzystać: od tej chwili nic w nim nie zapisano.\rMożna odtworzyć bazę z kopii "
+                                "„%1/KopiaMerolin.MDB” albo wskazać inny folder bazy danych.")
+                     .arg(dir));
+        QVERIFY(r.msg.messages.at(1).text.startsWith("Czy odtworzyć bazę danych z kopii"));
+        QVERIFY(r.state.db().isOpen());
+        QVERIFY(!r.state.db().damaged());
+        const QStringList aside = QDir(dir).entryList({"Merolin-uszkodzona-*.mdb"});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir + "/" + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == damaged);
+        QCOMPARE(r.state.db().selectOne("SELECT count(*) AS n FROM Sprawdzenia")->integer("n"), 2500);
     }
 
     void missingFolderLetsTheUserChooseAnother()
@@ -232,6 +354,7 @@ private slots:
         QCOMPARE(startup::storedDatabaseFolder(), empty);
 
         // The next launch starts there.
+        r.state.db().close();
         Run next;
         QVERIFY(next.window.load());
         QCOMPARE(next.state.DatabaseFolder, empty);

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -40,6 +42,42 @@ QByteArray fileHash(const QString &path)
 bool startFresh(Database &db, const QString &folder)
 {
     return db.OpenBaza(folder).ok() && db.SprawdzenieTablic() && db.SprawdzeniePol() && db.SprawdzStart();
+}
+
+// A database of a few hundred gauges, spread over many pages of the file.
+void fillRegister(const QString &folder)
+{
+    Database db;
+    QVERIFY(startFresh(db, folder));
+    QVERIFY(db.transaction());
+    for (int i = 1; i <= 400; ++i)
+        QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF, Numer, Producent) VALUES (?, ?, ?, ?)",
+                        {i, QStringLiteral("F%1").arg(i, 10, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i),
+                         QStringLiteral("Producent %1").arg(i)}));
+    QVERIFY(db.commit());
+}
+
+// Zeroes pages of the file's middle (one, or the middle part), as a failing disk or an interrupted
+// copy leaves them.
+void zeroMiddlePages(const QString &path, bool many = false)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 page = 4096, pages = f.size() / page;
+    QVERIFY(pages >= 6);
+    const qint64 from = many ? pages / 10 : pages / 2, to = many ? pages * 9 / 10 : from + 1;
+    f.seek(page * from);
+    f.write(QByteArray(int(page * (to - from)), '\0'));
+}
+
+// Checks with long texts: a file larger than what the engine keeps in memory, so that it has to
+// read the file again while working.
+void fillChecks(Database &db)
+{
+    QVERIFY(db.transaction());
+    for (int i = 1; i <= 2500; ++i)
+        QVERIFY(db.exec("INSERT INTO Sprawdzenia (ID, IDid, Op1) VALUES (1, ?, ?)", {i, QString(1500, QChar('a' + i % 26))}));
+    QVERIFY(db.commit());
 }
 
 } // namespace
@@ -205,7 +243,7 @@ private slots:
         QTest::newRow("old format") << jet << int(Database::OpenStatus::OldFormat);
         QByteArray damaged("SQLite format 3\0", 16);
         damaged += QByteArray(4080, '\xff');
-        QTest::newRow("damaged") << damaged << int(Database::OpenStatus::OpenFailed);
+        QTest::newRow("damaged") << damaged << int(Database::OpenStatus::Damaged);
     }
     void refusesFilesThatAreNotItsDatabase()
     {
@@ -227,6 +265,109 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"Merolin.mdb"});
+    }
+
+    // A file with a damaged page is never worked on: not at opening, and not once damage shows
+    // while working (then the file is closed at once; nothing more is written).
+    void damagedFileIsNeverWorkedOn()
+    {
+        const QString dir = freshTempDir();
+        const QString path = dir + "/Merolin.mdb";
+        fillRegister(dir);
+        zeroMiddlePages(path);
+        const QByteArray before = fileHash(path);
+        Database db;
+        const auto r = db.OpenBaza(dir);
+        QCOMPARE(r.status, Database::OpenStatus::Damaged);
+        QVERIFY(!r.detail.isEmpty());
+        QVERIFY(!db.isOpen());
+        QCOMPARE(fileHash(path), before);
+    }
+    void damageWhileWorkingClosesTheFile()
+    {
+        const QString dir = freshTempDir();
+        const QString path = dir + "/Merolin.mdb";
+        {
+            Database db;
+            QVERIFY(startFresh(db, dir));
+            fillChecks(db);
+        }
+        Database db;
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        int handled = 0;
+        db.setDamageHandler([&] { ++handled; });
+        zeroMiddlePages(path, true);
+        const QByteArray before = fileHash(path);
+        QString err;
+        QVERIFY(db.select("SELECT IDid, Op1 FROM Sprawdzenia ORDER BY Op1 DESC", {}, &err).isEmpty());
+        QVERIFY(db.damaged());
+        QVERIFY(!db.isOpen());
+        QCOMPARE(handled, 1);
+        QVERIFY2(err.startsWith("Plik bazy danych jest uszkodzony"), qPrintable(err));
+        QVERIFY(!db.exec("INSERT INTO Baza (ID) VALUES (999)", {}, &err));
+        QVERIFY(!db.transaction());
+        QCOMPARE(handled, 1);
+        QCOMPARE(fileHash(path), before);
+    }
+
+    // The user's copy takes the damaged file's place; the damaged file is kept under another name.
+    void usersCopyReplacesADamagedFile()
+    {
+        const QString dir = freshTempDir();
+        fillRegister(dir);
+        QVERIFY(QFile::copy(dir + "/Merolin.mdb", dir + "/KopiaMerolin.MDB"));
+        zeroMiddlePages(dir + "/Merolin.mdb");
+        const QByteArray damaged = fileHash(dir + "/Merolin.mdb");
+        QString aside, err;
+        QVERIFY2(Database::restoreUsersCopy(dir, &aside, &err), qPrintable(err));
+        QVERIFY(QFileInfo(aside).fileName().startsWith("Merolin-uszkodzona-"));
+        QCOMPARE(fileHash(aside), damaged);
+        QCOMPARE(fileHash(dir + "/Merolin.mdb"), fileHash(dir + "/KopiaMerolin.MDB"));
+        Database db;
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        QCOMPARE(db.selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 400);
+    }
+
+    // One program at a time on a file: a second one is refused (and changes nothing) until the
+    // first lets go.
+    void oneProgramAtATime()
+    {
+        const QString dir = freshTempDir();
+        Database first;
+        QVERIFY(startFresh(first, dir));
+        Database second;
+        const auto r = second.OpenBaza(dir);
+        QCOMPARE(r.status, Database::OpenStatus::InUse);
+        QCOMPARE(r.path, dir + "/Merolin.mdb");
+        QVERIFY(!second.isOpen());
+        QVERIFY(first.exec("INSERT INTO Baza (ID) VALUES (1)"));
+        first.close();
+        QCOMPARE(second.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        QCOMPARE(second.selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 1);
+    }
+
+    // A program that is killed leaves nothing that blocks the next start.
+    void killedProgramDoesNotBlock()
+    {
+        const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
+        const QString dir = freshTempDir();
+        Database db;
+        QVERIFY(startFresh(db, dir));
+        db.close();
+        QProcess p;
+        p.start(program, {"--database-folder", dir});
+        QVERIFY(p.waitForStarted());
+        // Each look lets go at once, so that it never keeps the program out itself.
+        auto look = [&] {
+            Database other;
+            return other.OpenBaza(dir).status;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(look(), Database::OpenStatus::InUse, 20000);
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
     }
 
     void folderProblems()

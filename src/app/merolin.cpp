@@ -11,6 +11,7 @@
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
@@ -47,6 +50,14 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     m_gauges->setParent(this);
 
     connect(&m_state, &AppState::menusChanged, this, &Merolin::updateDataSourceMenu);
+    // Damage found inside a window is dealt with once no window is open any more (the activation
+    // step that follows every command); found by the main window itself, at once.
+    m_state.db().setDamageHandler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activeModalWidget())
+                recoverFromDamage();
+        });
+    });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint) & ~Qt::WindowMaximizeButtonHint);
 }
@@ -243,9 +254,30 @@ void Merolin::activationStep()
 {
     if (m_state.SkipActivateRefresh)
         return;
+    if (m_state.db().damaged()) {
+        recoverFromDamage();
+        return;
+    }
     m_register->WypG1();
     m_register->selectGauge();
     m_register->focusGrid();
+}
+
+void Merolin::recoverFromDamage()
+{
+    if (m_recovering || !m_state.db().damaged())
+        return;
+    const QScopedValueRollback<bool> guard(m_recovering, true);
+    m_state.msg().beep();
+    m_state.msg().Komunikat(startup::damagedWhileWorkingText(m_state.db().filePath(), m_state.DatabaseFolder), 2, 16,
+                            kUwaga);
+    m_state.db().close();
+    if (!(startup::offerUsersCopy(m_state) && startup::RunFirst(m_state))
+        && (pickDatabaseFolder(true) != Pick::Chosen || !openUntilUsable())) {
+        endProgram();
+        return;
+    }
+    activationStep();
 }
 
 void Merolin::openDeviceConfiguration()

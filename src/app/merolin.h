@@ -69,6 +69,9 @@ private:
     enum class Pick { Chosen, Cancelled, EndProgram };
     Pick pickDatabaseFolder(bool recovering);
     bool openUntilUsable();
+    // The database was found damaged while working: say so, then the user's copy, another folder,
+    // or the end of the program.
+    void recoverFromDamage();
     void buildFrames();
     void buildMenu();
     void updateDataSourceMenu();
@@ -84,4 +87,5 @@ private:
     ResultsView *m_results = nullptr;
     CheckLifecycle *m_lifecycle = nullptr;
     GaugeCommands *m_gauges = nullptr;
+    bool m_recovering = false;
 };

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/appstate.h"
+#include "ui/messages.h"
 #include "store/files.h"
 
 #include <QCoreApplication>
@@ -79,19 +80,82 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
     case Database::OpenStatus::OpenFailed:
         return QStringLiteral("Nie można otworzyć bazy danych „%1”.").arg(QDir::toNativeSeparators(path)) + why + cr
                + choose;
+    case Database::OpenStatus::InUse:
+        return QStringLiteral("Z bazy danych „%1” korzysta już inny program (Merolin uruchomiony drugi raz, "
+                              "na tym albo na innym stanowisku).")
+                   .arg(QDir::toNativeSeparators(path))
+               + cr + QStringLiteral("Z jednego pliku bazy danych może naraz korzystać tylko jeden program.") + cr
+               + QStringLiteral("Wskaż inny folder bazy danych albo zakończ program i zamknij tamten.");
+    case Database::OpenStatus::Damaged:
+        return QStringLiteral("Plik bazy danych „%1” jest uszkodzony; program z niego nie korzysta i niczego w nim "
+                              "nie zmienia.")
+                   .arg(QDir::toNativeSeparators(path))
+               + why + cr
+               + (Database::usersCopy(folder).isEmpty()
+                      ? choose
+                      : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
+                            .arg(QDir::toNativeSeparators(Database::usersCopy(folder))));
     }
     return QString();
+}
+
+QString damagedWhileWorkingText(const QString &path, const QString &folder)
+{
+    return QStringLiteral("Plik bazy danych „%1” okazał się uszkodzony. Program przestał z niego korzystać: "
+                          "od tej chwili nic w nim nie zapisano.")
+               .arg(QDir::toNativeSeparators(path))
+           + QStringLiteral("\r")
+           + (Database::usersCopy(folder).isEmpty()
+                  ? QStringLiteral("Wskaż inny folder bazy danych.")
+                  : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
+                        .arg(QDir::toNativeSeparators(Database::usersCopy(folder))));
+}
+
+bool offerUsersCopy(AppState &state)
+{
+    const QString copy = Database::usersCopy(state.DatabaseFolder);
+    if (copy.isEmpty())
+        return false;
+    state.msg().beep();
+    if (state.msg().Pytanie(QStringLiteral("Czy odtworzyć bazę danych z kopii „%1” ?").arg(QDir::toNativeSeparators(copy))
+                                + QStringLiteral("\r")
+                                + QStringLiteral("Uszkodzony plik zostanie zachowany pod zmienioną nazwą."),
+                            2, 32, QStringLiteral("UWAGA !!!"))
+        != Messenger::TAK)
+        return false;
+    QString aside, err;
+    if (!Database::restoreUsersCopy(state.DatabaseFolder, &aside, &err)) {
+        state.msg().Komunikat(QStringLiteral("Nie udało się odtworzyć bazy danych z kopii.") + QStringLiteral("\r(")
+                                  + err + QStringLiteral(")"),
+                              2, 16, QStringLiteral("UWAGA !!!"));
+        return false;
+    }
+    state.msg().Komunikat(QStringLiteral("Bazę danych odtworzono z kopii „%1”.").arg(QDir::toNativeSeparators(copy))
+                              + QStringLiteral("\r")
+                              + QStringLiteral("Uszkodzony plik zachowano jako „%1”.")
+                                    .arg(QDir::toNativeSeparators(aside)),
+                          2, 64, QStringLiteral("UWAGA !!!"));
+    return true;
 }
 
 bool RunFirst(AppState &state)
 {
     Database &db = state.db();
-    const Database::OpenResult res = db.OpenBaza(state.DatabaseFolder);
-    if (!res.ok()) {
+    Database::OpenResult res = db.OpenBaza(state.DatabaseFolder);
+    auto report = [&] {
         state.msg().beep();
         state.msg().Komunikat(openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder, res.detail),
                               2, 16, QStringLiteral("UWAGA !!!"));
-        return false;
+    };
+    if (!res.ok()) {
+        report();
+        if (res.status != Database::OpenStatus::Damaged || !offerUsersCopy(state))
+            return false;
+        res = db.OpenBaza(state.DatabaseFolder);
+        if (!res.ok()) {
+            report();
+            return false;
+        }
     }
 
     QString err;
@@ -99,6 +163,13 @@ bool RunFirst(AppState &state)
     schemaOk = db.SprawdzeniePol(&err) && schemaOk;
     schemaOk = db.SprawdzStart(&err) && schemaOk;
     db.ensureIndexes();
+    if (db.damaged()) {
+        res.status = Database::OpenStatus::Damaged;
+        res.detail = err;
+        db.close();
+        report();
+        return offerUsersCopy(state) && RunFirst(state);
+    }
     if (!schemaOk) {
         state.msg().Komunikat(QStringLiteral("Nie udało się uaktualnić struktury bazy danych „%1”.")
                                   .arg(QDir::toNativeSeparators(db.filePath()))

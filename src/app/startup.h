@@ -25,4 +25,11 @@ bool RunFirst(AppState &state);
 // The Polish notice for a database that could not be opened (empty when it opened).
 QString openProblemText(int status, const QString &path, const QString &folder, const QString &detail);
 
+// The notice for a database file found damaged while the program worked on it.
+QString damagedWhileWorkingText(const QString &path, const QString &folder);
+
+// Offers to put the user's copy of the database (in DatabaseFolder) in place of a damaged file;
+// true when the copy now stands in its place. Nothing is asked when there is no copy.
+bool offerUsersCopy(AppState &state);
+
 } // namespace startup

@@ -3,6 +3,7 @@
 #include "store/files.h"
 #include "core/numbers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,22 +22,36 @@ QString describe(const QVariant &v)
     return s.size() > 40 ? s.left(40) + QStringLiteral("…") : s;
 }
 
-// Prepares the statement, binds the values and runs it; false with the driver's words in *error.
-bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
+// Prepares the statement, binds the values and runs it; false with the reason in q.lastError().
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
+    if (!q.prepare(sql))
         return false;
-    }
     for (const QVariant &b : binds)
         q.addBindValue(b);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return q.exec();
+}
+
+// The engine's result code of a failed statement (primary code, without the extended part).
+int engineCode(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+constexpr int kEngineBusy = 5;      // another connection holds a lock the statement needs
+constexpr int kEngineLocked = 6;    // the same, within one connection's shared cache
+constexpr int kEngineCorrupt = 11;  // the file's content is damaged
+constexpr int kEngineNotADb = 26;   // the file is not (any longer) a database
+
+// How long a statement waits for a lock before it is refused. This program holds its file alone,
+// so a wait only ever meets another program, and the answer must come quickly.
+const char *kBusyTimeoutOption = "QSQLITE_BUSY_TIMEOUT=300";
+
+QString damageText()
+{
+    return QStringLiteral("Plik bazy danych jest uszkodzony; program przestał z niego korzystać.");
 }
 
 // The record's values converted to the types of the table's fields, in the record's field order;
@@ -75,11 +90,118 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_path.clear();
+    m_damaged = false;
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
-QString Database::lastError() const { return m_db.isValid() ? m_db.lastError().text() : QString(); }
+QString Database::lastError() const
+{
+    if (m_damaged)
+        return damageText();
+    return m_db.isValid() ? m_db.lastError().text() : QString();
+}
+
+bool Database::isDamage(const QSqlError &e)
+{
+    const int code = engineCode(e);
+    return code == kEngineCorrupt || code == kEngineNotADb;
+}
+
+bool Database::isInUse(const QSqlError &e)
+{
+    const int code = engineCode(e);
+    return code == kEngineBusy || code == kEngineLocked;
+}
+
+bool Database::failed(const QSqlError &e, QString *error) const
+{
+    if (!m_damaged && m_db.isValid() && m_db.isOpen() && isDamage(e)) {
+        // Nothing more goes to a damaged file: closing drops what an open transaction had written.
+        m_damaged = true;
+        m_db.close();
+        if (m_onDamage)
+            m_onDamage();
+    }
+    if (error)
+        *error = m_damaged ? damageText() + QStringLiteral(" (") + e.text() + QLatin1Char(')') : e.text();
+    return false;
+}
+
+bool Database::holdExclusively(QSqlError *why)
+{
+    // The engine keeps every lock it takes until the connection closes; an exclusive transaction
+    // takes the lock that keeps every other program out. The operating system drops it with the
+    // process, so a program that was killed leaves nothing behind that blocks the next start.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) || !q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        *why = q.lastError();
+        return false;
+    }
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        *why = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Database::isIntact(QString *detail)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+        *detail = q.lastError().text();
+        return false;
+    }
+    const QString verdict = q.next() ? q.value(0).toString() : q.lastError().text();
+    if (verdict == QLatin1String("ok"))
+        return true;
+    *detail = verdict;
+    return false;
+}
+
+QString Database::usersCopy(const QString &folder)
+{
+    return findFileNoCase(folder, QLatin1String(kCopyName));
+}
+
+bool Database::restoreUsersCopy(const QString &folder, QString *asidePath, QString *error)
+{
+    const QString copy = usersCopy(folder);
+    if (copy.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Brak kopii %1.").arg(QLatin1String(kCopyName));
+        return false;
+    }
+    const QDir dir(folder);
+    QString file = findFileNoCase(folder, QLatin1String(kFileName));
+    if (file.isEmpty())
+        file = dir.filePath(QLatin1String(kFileName));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = dir.filePath(QStringLiteral("Merolin-uszkodzona-%1.mdb").arg(stamp));
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = dir.filePath(QStringLiteral("Merolin-uszkodzona-%1-%2.mdb").arg(stamp).arg(n));
+    // The engine's journal belongs to the damaged file: beside a fresh copy it would be played into it.
+    const QString journal = file + QStringLiteral("-journal");
+    if (QFileInfo::exists(file) && !QFile::rename(file, aside)) {
+        if (error)
+            *error = QStringLiteral("Nie można zmienić nazwy pliku „%1”.").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    if (QFileInfo::exists(journal))
+        QFile::rename(journal, aside + QStringLiteral("-journal"));
+    if (asidePath)
+        *asidePath = aside;
+    QFile src(copy);
+    if (!src.copy(dir.filePath(QLatin1String(kFileName)))) {
+        if (error)
+            *error = src.errorString();
+        return false;
+    }
+    QFile::setPermissions(dir.filePath(QLatin1String(kFileName)),
+                          QFile::permissions(dir.filePath(QLatin1String(kFileName))) | QFileDevice::WriteOwner);
+    return true;
+}
 
 Database::OpenResult Database::OpenBaza(const QString &folder)
 {
@@ -138,22 +260,27 @@ Database::OpenResult Database::OpenBaza(const QString &folder)
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(r.path);
+    m_db.setConnectOptions(QLatin1String(kBusyTimeoutOption));
     if (!m_db.open()) {
         r.status = OpenStatus::OpenFailed;
         r.detail = m_db.lastError().text();
         close();
         return r;
     }
-    // A damaged file opens but fails at its first read.
-    QSqlQuery probe(m_db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        r.status = OpenStatus::OpenFailed;
-        r.detail = probe.lastError().text();
-        probe = QSqlQuery();
+    auto refuse = [&](OpenStatus status, const QString &detail) {
+        r.status = status;
+        r.detail = detail;
         close();
         return r;
-    }
-    probe = QSqlQuery();
+    };
+    // A damaged header fails here already; a program holding the file makes this wait, then fail.
+    QSqlError why;
+    if (!holdExclusively(&why))
+        return refuse(isInUse(why) ? OpenStatus::InUse : isDamage(why) ? OpenStatus::Damaged : OpenStatus::OpenFailed,
+                      isInUse(why) ? QString() : why.text());
+    QString finding;
+    if (exists && !isIntact(&finding))
+        return refuse(OpenStatus::Damaged, finding);
     m_path = r.path;
     r.status = exists ? OpenStatus::Opened : OpenStatus::Created;
     return r;
@@ -321,8 +448,10 @@ QVector<Record> Database::select(const QString &sql, const QVariantList &binds, 
     QVector<Record> out;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!run(q, sql, binds, error))
+    if (!run(q, sql, binds)) {
+        failed(q.lastError(), error);
         return out;
+    }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList names;
@@ -335,6 +464,11 @@ QVector<Record> Database::select(const QString &sql, const QVariantList &binds, 
             r.set(names[i], v.isNull() ? QVariant() : v);
         }
         out.append(r);
+    }
+    // A read that stops early (a damaged page) is a failure, not a shorter list.
+    if (q.lastError().isValid()) {
+        failed(q.lastError(), error);
+        out.clear();
     }
     return out;
 }
@@ -356,7 +490,9 @@ std::optional<Record> Database::selectOne(const QString &sql, const QVariantList
 bool Database::exec(const QString &sql, const QVariantList &binds, QString *error)
 {
     QSqlQuery q(m_db);
-    return run(q, sql, binds, error);
+    if (!run(q, sql, binds))
+        return failed(q.lastError(), error);
+    return true;
 }
 
 std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &value, QString *error)
@@ -498,16 +634,16 @@ bool Database::UsunRekordy(const QString &table, const QString &field, const QVa
     return exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table), quoted(field)), {value}, error);
 }
 
-bool Database::transaction() { return m_db.isValid() && m_db.transaction(); }
+bool Database::transaction() { return m_db.isValid() && m_db.isOpen() && m_db.transaction(); }
 
 bool Database::commit(QString *error)
 {
     if (m_db.commit())
         return true;
-    if (error)
-        *error = m_db.lastError().text();
-    m_db.rollback();
-    return false;
+    const QSqlError e = m_db.lastError();
+    if (m_db.isOpen())
+        m_db.rollback();
+    return failed(e, error);
 }
 
 void Database::rollback() { m_db.rollback(); }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
+
+class QSqlError;
 
 class Database {
 public:
@@ -25,8 +28,10 @@ public:
         NotSqlite,         // Merolin.mdb is not a database of this program; left untouched
         OldFormat,         // Merolin.mdb is a database of the old (Jet) format; left untouched
         NotWritable,       // the file or its folder is read-only
-        OpenFailed,        // the engine refused it (damaged file, ...)
-        CopyFailed         // the user's copy could not be restored
+        OpenFailed,        // the engine refused it
+        CopyFailed,        // the user's copy could not be restored
+        InUse,             // another program works on this file; left untouched
+        Damaged            // the engine finds the file damaged; left untouched
     };
     struct OpenResult {
         OpenStatus status = OpenStatus::OpenFailed;
@@ -40,11 +45,24 @@ public:
     static constexpr const char *kCopyName = "KopiaMerolin.MDB";
 
     // Opens Merolin.mdb in the folder, restoring the user's copy when the file is missing, or
-    // creates a new one. A file that is not an SQLite database is never opened or written.
+    // creates a new one. A file that is not an SQLite database, a damaged one, or one that another
+    // program works on is never written. The file is then held for this program alone until it is
+    // closed (or the program ends, however it ends).
     OpenResult OpenBaza(const QString &folder);
     bool isOpen() const;
     void close();
     QString filePath() const { return m_path; }
+
+    // True once the engine has reported the open file damaged while working on it. The file is
+    // closed at that moment: nothing more is read from it or written to it.
+    bool damaged() const { return m_damaged; }
+    // Called once, when damage is first reported while working (not by OpenBaza's own check).
+    void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
+    // The user's copy of the database in the folder; empty when there is none.
+    static QString usersCopy(const QString &folder);
+    // Puts the user's copy in place of a damaged database file: the damaged file (with what the
+    // engine keeps beside it) is kept under a dated name, never deleted. *asidePath names it.
+    static bool restoreUsersCopy(const QString &folder, QString *asidePath, QString *error);
 
     // The three schema steps, run in this order at every start. Each returns false (with the
     // engine's words in *error) when it had to stop.
@@ -92,13 +110,25 @@ public:
 
     QSqlDatabase connection() const { return m_db; }
     QString lastError() const;
+    // Reports a failed statement of this database: the engine's words in *error (or what damage
+    // means for the user), and the damage check above. Always false, for `return db.failed(...)`.
+    bool failed(const QSqlError &e, QString *error) const;
 
 private:
     bool upgradeFields(QString *error);
+    // Takes the file for this connection alone; false when another program holds it.
+    bool holdExclusively(QSqlError *why);
+    // The engine's own check of the whole file; false with its first finding in *detail.
+    bool isIntact(QString *detail);
+    static bool isDamage(const QSqlError &e);
+    static bool isInUse(const QSqlError &e);
 
     QString m_connection;
-    QSqlDatabase m_db;
+    // A damaged file is closed from inside a const read, hence mutable.
+    mutable QSqlDatabase m_db;
     QString m_path;
+    mutable bool m_damaged = false;
+    std::function<void()> m_onDamage;
 };
 
 // RAII transaction: rolls back unless committed.

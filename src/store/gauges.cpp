@@ -29,11 +29,9 @@ QString textColumnName(const QString &name)
     return QString();
 }
 
-bool fail(const QSqlQuery &q, QString *error)
+bool fail(Database &db, const QSqlQuery &q, QString *error)
 {
-    if (error)
-        *error = q.lastError().text();
-    return false;
+    return db.failed(q.lastError(), error);
 }
 
 } // namespace
@@ -75,7 +73,7 @@ bool list(Database &db, const QString &filterField, const QString &filterText, c
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        return fail(q, error);
+        return fail(db, q, error);
 
     const int filterAt = filterColumn.isEmpty() ? -1 : 1 + static_cast<int>(columns.indexOf(filterColumn));
     const int orderAt = orderColumn.isEmpty() ? -1 : 1 + static_cast<int>(columns.indexOf(orderColumn));
@@ -90,7 +88,7 @@ bool list(Database &db, const QString &filterField, const QString &filterText, c
             orderTexts.push_back(q.value(orderAt).toString());
     }
     if (q.lastError().isValid())
-        return fail(q, error);
+        return fail(db, q, error);
 
     if (orderAt > 0) {
         QCollator coll{QLocale()};
@@ -123,11 +121,11 @@ bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<Ga
         if (!q.prepare(QStringLiteral("SELECT rowid, [NumerF], [Numer], [Producent], [Zakres], [DzialkaE], [Skok] "
                                       "FROM [Baza] WHERE rowid IN (%1)")
                            .arg(marks.join(QLatin1Char(',')))))
-            return fail(q, error);
+            return fail(db, q, error);
         for (size_t i = 0; i < n; ++i)
             q.addBindValue(rowids[from + i]);
         if (!q.exec())
-            return fail(q, error);
+            return fail(db, q, error);
         while (q.next()) {
             GaugeListRow r;
             r.rowid = q.value(0).toLongLong();
@@ -141,6 +139,8 @@ bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<Ga
             r.Skok = r.skokNull ? 0 : s.toLongLong();
             out.push_back(std::move(r));
         }
+        if (q.lastError().isValid())
+            return fail(db, q, error);
     }
     return true;
 }
@@ -155,11 +155,13 @@ bool textColumn(Database &db, const QString &field, const std::vector<qint64> &r
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT rowid, [%1] FROM [Baza]").arg(column)))
-        return fail(q, error);
+        return fail(db, q, error);
     QHash<qint64, QString> byRow;
     byRow.reserve(static_cast<qsizetype>(rowids.size()));
     while (q.next())
         byRow.insert(q.value(0).toLongLong(), q.value(1).toString());
+    if (q.lastError().isValid())
+        return fail(db, q, error);
     for (size_t i = 0; i < rowids.size(); ++i)
         out[i] = byRow.value(rowids[i]);
     return true;

@@ -95,19 +95,13 @@ bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, 
     const QString sql = QStringLiteral("SELECT %1 FROM [Pomiary] WHERE [ID] = ? AND [IDid] = ? AND [NrSpr] = ? "
                                        "ORDER BY [IDP], rowid")
                             .arg(cols);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
+    if (!q.prepare(sql))
+        return db.failed(q.lastError(), error);
     q.addBindValue(gaugeId);
     q.addBindValue(checkId);
     q.addBindValue(series);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
+    if (!q.exec())
+        return db.failed(q.lastError(), error);
     while (q.next()) {
         SeriesRow r;
         for (int j = 0; j < 10; ++j) {
@@ -117,6 +111,11 @@ bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, 
         }
         out.rows.push_back(r);
         out.rowIds.push_back(q.value(0).toLongLong());
+    }
+    if (q.lastError().isValid()) {
+        out.rows.clear();
+        out.rowIds.clear();
+        return db.failed(q.lastError(), error);
     }
     return true;
 }
@@ -152,8 +151,7 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
         ok = q.exec();
     }
     if (!ok) {
-        if (error)
-            *error = q.lastError().text();
+        db.failed(q.lastError(), error);
         return StoreOutcome::Failed;
     }
     if (q.numRowsAffected() < 1) {
@@ -191,11 +189,8 @@ bool storeReading(Database &db, qint64 rowId, int column, double value, QString 
         q.addBindValue(rowId);
         ok = q.exec();
     }
-    if (!ok) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
+    if (!ok)
+        return db.failed(q.lastError(), error);
     if (q.numRowsAffected() != 1) {
         if (error)
             *error = QStringLiteral("Wiersz pomiarów nie istnieje już w bazie danych.");
