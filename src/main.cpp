@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/merolin.h"
+#include "app/printcli.h"
 #include "ui/dialogmessenger.h"
 #include "core/numbers.h"
 
@@ -7,10 +8,17 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTextStream>
 #include <QTranslator>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // Printing to a file shows no window: it needs no display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pdf") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merolin"));
     // The desktop entry and the icon the desktop shows for the program's windows.
@@ -29,8 +37,30 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption folder(QStringLiteral("database-folder"),
                               QStringLiteral("Folder bazy danych dla tego uruchomienia."), QStringLiteral("DIR"));
-    parser.addOption(folder);
+    QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Zapisuje wydruk sprawdzenia do pliku PDF i kończy."),
+                           QStringLiteral("FILE"));
+    QCommandLineOption certificate(QStringLiteral("certificate"), QStringLiteral("Wydruk: świadectwo."));
+    QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Wydruk: raport z badań."));
+    QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Numer sprawdzenia (IDid)."), QStringLiteral("IDid"));
+    QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Seria pomiarów raportu: 1 albo 2."),
+                              QStringLiteral("1|2"));
+    QCommandLineOption printDate(QStringLiteral("print-date"), QStringLiteral("Data wydruku (domyślnie dzisiejsza)."),
+                                 QStringLiteral("yyyy-mm-dd"));
+    parser.addOptions({folder, pdf, certificate, report, check, series, printDate});
     parser.process(app);
+
+    if (parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)) {
+        printcli::Options o;
+        o.databaseFolder = parser.value(folder);
+        o.pdf = parser.value(pdf);
+        o.certificate = parser.isSet(certificate);
+        o.report = parser.isSet(report);
+        o.check = parser.value(check);
+        o.series = parser.value(series);
+        o.printDate = parser.value(printDate);
+        QTextStream err(stderr);
+        return printcli::run(o, err);
+    }
 
     DialogMessenger messenger;
     AppState state(&messenger);

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 
+#include "core/cp1250.h"
 #include "measure/devicelink.h"
 #include "store/deviations.h"
 #include "store/settings.h"
@@ -67,7 +68,8 @@ void AppState::applySettingsGlobals()
     ApplyDeviceDeviations = s.flag(QStringLiteral("CzyOdch"));
     PrintFontName = s.text(QStringLiteral("Fonty"));
     PortNumber = static_cast<int>(s.integer(QStringLiteral("NumerCom"), 2));
-    ReadSignal = s.text(QStringLiteral("Sygnal")).toLatin1();
+    // The device reads the request in the code page its replies come in.
+    ReadSignal = cp1250::encode(s.text(QStringLiteral("Sygnal")));
     if (s.flag(QStringLiteral("CzyCR")))
         ReadSignal += '\r';
     if (s.flag(QStringLiteral("CzyLF")))

@@ -8,6 +8,7 @@
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
+#include "print/printcommands.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -139,7 +140,9 @@ void Merolin::buildMenu()
     spr->addSeparator();
     QMenu *druk = spr->addMenu(QStringLiteral("&Drukuj"));
     actRaport = act(druk, QStringLiteral("&1. Raport z badań"), [] {});
-    actSwiadectwo = act(druk, QStringLiteral("&2. Świadectwo"), [] {});
+    actSwiadectwo = act(druk, QStringLiteral("&2. Świadectwo"), [this] {
+        printing::Swiadectwo(m_state, !m_results->series().rows.empty(), this);
+    });
     actWykresDoSchowka = act(druk, QStringLiteral("&3. Wykres do schowka"), [this] { m_results->copyChart(); });
     actDaneDoSchowka = act(druk, QStringLiteral("&4. Dane do schowka"), [this] { m_results->copyData(); });
 
@@ -159,7 +162,7 @@ void Merolin::buildMenu()
     actKonfiguracja = act(ust, QStringLiteral("&Konfiguracja urządzenia pomiarowego"),
                           [this] { openDeviceConfiguration(); });
     actWymagania = act(ust, QStringLiteral("&Wymagania dla czujników"), [this] { openRequirementSets(); });
-    actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [] {});
+    actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [this] { printing::TekstSwiadectwa(m_state, this); });
     actBazaDanych = act(ust, QStringLiteral("Baza danych"), [this] { bazaDanych(); }, false);
 
     actInformacje = mb->addAction(QStringLiteral("&Informacje"));

@@ -68,7 +68,7 @@ QString binaryFrameText(const QByteArray &frame);
 // The character a byte stands for in the device's code page (Windows-1250); undefined codes give
 // U+FFFD. Control characters are returned as they are.
 QChar byteToChar(unsigned char byte);
-// The whole reply as text, one character per byte.
+// The whole reply as text, one character per byte (the program's code page, cp1250.h).
 QString replyText(const QByteArray &bytes);
 
 // Lines of the transmission test's list, one per byte of the whole reply:

@@ -60,3 +60,16 @@ QString DialogMessenger::chooseFile(const QString &title, const QString &filter,
         return QString();
     return dlg.selectedFiles().first();
 }
+
+QString DialogMessenger::chooseSaveFile(const QString &title, const QString &filter, const QString &folder,
+                                        const QString &fileName)
+{
+    QFileDialog dlg(ownerWindow(), title, folder, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!fileName.isEmpty())
+        dlg.selectFile(fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}

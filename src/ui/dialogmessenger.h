@@ -8,6 +8,8 @@ public:
     bool prompt(const QString &text, const QString &title, QString &answer) override;
     QString chooseFile(const QString &title, const QString &filter, const QString &folder,
                        const QString &fileName) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &folder,
+                           const QString &fileName) override;
 
 protected:
     int show(const Message &m) override;

@@ -53,3 +53,8 @@ QString PodzielZdania(const QString &text)
         rest = t.mid(p + 2);
     }
 }
+
+QString Messenger::chooseSaveFile(const QString &, const QString &, const QString &, const QString &)
+{
+    return QString();
+}

@@ -35,6 +35,10 @@ public:
     // A file-open dialog; returns the chosen path, empty when cancelled.
     virtual QString chooseFile(const QString &title, const QString &filter, const QString &folder,
                                const QString &fileName) = 0;
+    // A file-save dialog proposing `fileName` in `folder`; returns the chosen path, empty when
+    // cancelled (always, for a messenger that cannot ask).
+    virtual QString chooseSaveFile(const QString &title, const QString &filter, const QString &folder,
+                                   const QString &fileName);
 
 protected:
     // Shows the normalised message; returns TAK or NIE.

@@ -44,3 +44,14 @@ QString ScriptedMessenger::chooseFile(const QString &title, const QString &, con
     messages << m;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
+
+QString ScriptedMessenger::chooseSaveFile(const QString &title, const QString &, const QString &folder,
+                                          const QString &fileName)
+{
+    Message m;
+    m.text = QStringLiteral("<chooseSaveFile>");
+    m.title = title;
+    messages << m;
+    lastProposedFile = folder + QLatin1Char('/') + fileName;
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
+}

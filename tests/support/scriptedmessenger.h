@@ -11,6 +11,8 @@ public:
     QList<int> answers;           // TAK / NIE for the coming questions, in order
     QStringList promptAnswers;    // answers for prompt(); an entry "<cancel>" cancels
     QStringList fileAnswers;      // answers for chooseFile(); empty string cancels
+    QStringList saveFileAnswers;  // answers for chooseSaveFile(); empty string cancels
+    QString lastProposedFile;     // folder/fileName that the last chooseSaveFile() proposed
     int beeps = 0;
     int unexpectedQuestions = 0;  // questions asked with no scripted answer (answered NIE)
 
@@ -23,6 +25,9 @@ public:
     bool prompt(const QString &text, const QString &title, QString &answer) override;
     QString chooseFile(const QString &title, const QString &filter, const QString &folder,
                        const QString &fileName) override;
+    // Records "<chooseSaveFile>"; answers from saveFileAnswers.
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &folder,
+                           const QString &fileName) override;
 
 protected:
     int show(const Message &m) override;

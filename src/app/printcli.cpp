@@ -1,0 +1,175 @@
+#include "app/printcli.h"
+
+#include "app/appstate.h"
+#include "app/registerview.h"
+#include "app/startup.h"
+#include "checks/evaluation.h"
+#include "print/captions.h"
+#include "print/certtexts.h"
+#include "print/preview.h"
+#include "print/printcommands.h"
+#include "store/checks.h"
+#include "store/files.h"
+#include "store/printqueries.h"
+#include "store/results.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+#include <cmath>
+
+namespace printcli {
+
+namespace {
+
+// Notices of start-up and of the caption file go to standard error; nothing is asked.
+class StreamMessenger : public Messenger {
+public:
+    explicit StreamMessenger(QTextStream &err) : m_err(err) {}
+    void beep() override {}
+    bool prompt(const QString &, const QString &, QString &) override { return false; }
+    QString chooseFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+
+protected:
+    int show(const Message &m) override
+    {
+        QString t = m.text;
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        m_err << t << Qt::endl;
+        return NIE;
+    }
+
+private:
+    QTextStream &m_err;
+};
+
+// The evaluation of a stored series over the check's result fields, as the results view shows them.
+void putFreshResults(Record &check, int series, const ErrorResults &r)
+{
+    for (int i = 0; i < ErrorResults::Count; ++i)
+        check.set(results::resultField(i, series), isNull(r[i]) ? QVariant() : QVariant(double(float(r[i]))));
+}
+
+} // namespace
+
+int run(const Options &o, QTextStream &err)
+{
+    if (o.certificate == o.report) {
+        err << "Podaj jeden rodzaj wydruku: --certificate albo --report." << Qt::endl;
+        return 1;
+    }
+    if (o.pdf.isEmpty()) {
+        err << "Podaj plik wydruku: --pdf PLIK." << Qt::endl;
+        return 1;
+    }
+    bool idOk = false;
+    const qint64 checkId = o.check.toLongLong(&idOk);
+    if (!idOk) {
+        err << "Podaj numer sprawdzenia (IDid): --check N." << Qt::endl;
+        return 1;
+    }
+    int series = 1;
+    if (!o.series.isEmpty()) {
+        if (o.certificate || (o.series != QLatin1String("1") && o.series != QLatin1String("2"))) {
+            err << "Seria (--series) to 1 albo 2, i tylko dla raportu." << Qt::endl;
+            return 1;
+        }
+        series = o.series.toInt();
+    }
+    if (!o.printDate.isEmpty() && !certtexts::isPrintDate(o.printDate)) {
+        err << "Niepoprawna data wydruku „" << o.printDate << "”; stosowany w programie format RRRR-MM-DD."
+            << Qt::endl;
+        return 1;
+    }
+
+    StreamMessenger messenger(err);
+    AppState state(&messenger);
+    state.portTester = nullptr;   // printing never needs the device
+    if (!o.databaseFolder.isEmpty()) {
+        state.DatabaseFolder = QDir(o.databaseFolder).absolutePath();
+    } else {
+        const QString stored = startup::storedDatabaseFolder();
+        state.DatabaseFolder = stored.isEmpty() ? startup::defaultDatabaseFolder() : stored;
+    }
+    // A print never creates a database.
+    if (findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
+        err << "Brak bazy danych " << Database::kFileName << " w folderze "
+            << QDir::toNativeSeparators(state.DatabaseFolder) << "." << Qt::endl;
+        return 2;
+    }
+    if (!startup::RunFirst(state))
+        return 2;
+
+    QString dbError;
+    std::optional<Record> check = readCheck(state.db(), checkId, &dbError);
+    if (!check) {
+        err << "Nie ma sprawdzenia o numerze (IDid) " << checkId << "." << Qt::endl;
+        return 3;
+    }
+    const QVariant gaugeId = check->value(QStringLiteral("ID"));
+    state.currentGauge = printqueries::gaugeById(state.db(), gaugeId);
+    if (!state.currentGauge) {
+        err << "Nie ma czujnika sprawdzenia " << checkId << " w rejestrze." << Qt::endl;
+        return 3;
+    }
+    const Record &gauge = *state.currentGauge;
+    state.LastPointIndex = computeLastPointIndex(gauge.num(QStringLiteral("Zakres")), gauge.num(QStringLiteral("Skok")), 0);
+    state.ValueFormat = FormatLiczby(gauge.isNull(QStringLiteral("FormatDanych"))
+                                         ? QStringLiteral("0")
+                                         : QString::number(gauge.integer(QStringLiteral("FormatDanych"))));
+    state.resetPointArrays(state.LastPointIndex);
+
+    // The first series always (its results are printed); the shown one for the readings.
+    bool any = false;
+    for (int s : {1, series}) {
+        results::StoredSeries stored;
+        if (!results::loadSeries(state.db(), gaugeId, check->value(QStringLiteral("IDid")), s, stored, &dbError)
+            || stored.rows.empty())
+            continue;
+        WczytajSerie(stored.rows, state.LastPointIndex, state.ApplyDeviceDeviations, state.PointDeviations,
+                     state.UpErrors, state.DownErrors);
+        putFreshResults(*check, s, ObliczBledy(state.UpErrors, state.DownErrors, state.evalParams()));
+        if (s == series)
+            any = true;
+    }
+    if (!any) {
+        err << printing::noReadingsText() << Qt::endl;
+        return 3;
+    }
+    double M = 0;
+    for (const auto *a : {&state.UpErrors, &state.DownErrors})
+        for (double v : *a)
+            if (!isNull(v))
+                M = std::max(M, std::fabs(v));
+    state.MaxAbsError = M;
+    state.CurrentSeries = series;
+    state.CurrentCheckId = checkId;
+
+    // The texts as the text window would propose them; nothing is stored.
+    for (int op : {1, 2, 3, 4, 5, 6, 8, 9}) {
+        const QString t = certtexts::checkText(op, *check, state.settings, gauge);
+        check->set(QStringLiteral("Op%1").arg(op), t.isEmpty() ? QVariant() : QVariant(t));
+    }
+    state.currentCheck = check;
+    state.PrintDate = o.printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.printDate;
+
+    QString writeError;
+    bool ok = false;
+    if (o.certificate) {
+        CertificateData data = printing::certificateData(state);
+        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
+        CertificatePrintout doc(data);
+        ok = printout::writePdf(doc, o.pdf, &writeError);
+    }
+    if (!ok) {
+        err << "Nie można zapisać pliku " << QDir::toNativeSeparators(o.pdf) << " (" << writeError << ")." << Qt::endl;
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace printcli

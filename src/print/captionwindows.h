@@ -1,0 +1,47 @@
+#pragma once
+// The caption editor OpisDruk (one grid row per caption, a double-click changes one cell through the
+// small dialog OknoF) and OknoF itself. Both leave their outcome in DialogAccepted.
+#include "print/captions.h"
+#include "ui/modalform.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class OknoF : public ModalForm {
+    Q_OBJECT
+public:
+    explicit OknoF(AppState &state, QWidget *parent = nullptr);
+
+    void zapisz();   // "&Zapisz": a text that cannot be a caption is refused with a notice
+    void anuluj();   // "&Anuluj"
+
+    QLineEdit *Text1 = nullptr;
+    QPushButton *Comand1 = nullptr;
+    QPushButton *Comand2 = nullptr;
+
+protected:
+    void cancelAction() override { anuluj(); }
+};
+
+class OpisDruk : public ModalForm {
+    Q_OBJECT
+public:
+    // Shows rows 1..count of the table; "&Zapisz" copies the grid back into it.
+    OpisDruk(AppState &state, CaptionTable &table, QWidget *parent = nullptr);
+
+    void zapisz();
+    void anuluj();
+    // Double-click on a cell: OknoF asks for its new text.
+    void editCell(int row, int column);
+
+    QTableWidget *Grid1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+protected:
+    void cancelAction() override { anuluj(); }
+
+private:
+    CaptionTable &m_table;
+};

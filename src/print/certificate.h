@@ -1,0 +1,34 @@
+#pragma once
+// The certificate's two pages: page 1 with the descriptive paragraphs and the date of calibration,
+// page 2 with the remarks, the table of first-series results (with the permitted values when the
+// gauge is evaluated against its requirements), the uncertainty and the person who checked.
+#include "print/captions.h"
+#include "store/record.h"
+
+#include <QImage>
+#include <QString>
+
+class Surface;
+
+struct CertificateData {
+    Record check;          // the check with its texts Op1..Op9 and its first-series results
+    Record gauge;          // CzySprawdzAuto and the permitted values
+    QVariant Wysokosc;     // header height of the settings record, thousands of page units
+    QString PrintDate;
+    QString ValueFormat;
+    CaptionTable captions; // DrukS.TXT
+    int languageIndex = 0;
+    QImage logo;           // Logo.jpg of the database folder; null when there is none
+};
+
+namespace certificate {
+
+constexpr int kPages = 2;
+
+// Draws page 1 or 2 at the zoom (1 on paper); `picture` clears the surface first.
+void PDT(Surface &s, double zoom, int pageNo, const CertificateData &d, bool picture);
+
+// The credit line at the foot of the printouts.
+QString creditText();
+
+} // namespace certificate

@@ -1,0 +1,133 @@
+#include "print/page.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace page {
+
+QColor consoleColor(int n)
+{
+    static const QRgb colors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+                                    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return QColor(colors[(n % 16 + 16) % 16]);
+}
+
+QStringList wrappedLines(const QString &text, double maxWidth, const std::function<double(const QString &)> &width)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList out;
+    for (const QString &line : t.split(QLatin1Char('\n'))) {
+        if (width(line) <= maxWidth) {
+            out << line;
+            continue;
+        }
+        // Break at blanks: as many words as fit, a word too wide alone on its line.
+        QString current;
+        qsizetype pos = 0;
+        while (pos < line.size()) {
+            qsizetype next = line.indexOf(QLatin1Char(' '), pos);
+            if (next < 0)
+                next = line.size();
+            const QString word = line.mid(pos, next - pos);
+            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && width(candidate) > maxWidth) {
+                out << current;
+                current = word;
+            } else {
+                current = candidate;
+            }
+            pos = next + 1;
+        }
+        out << current;
+    }
+    return out;
+}
+
+void Painter::font(double points, bool bold)
+{
+    m_points = points;
+    m_bold = bold;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(std::max(0.1, points * m_zoom));
+    f.setBold(bold);
+    m_s.setFont(f);
+}
+
+void Painter::bold(bool on) { font(m_points, on); }
+
+void Painter::pen(int width, int color, PenStyle style)
+{
+    m_s.setPen(consoleColor(color), std::max(1, int(std::lround(width * m_zoom))), style);
+}
+
+void Painter::DrP(double x, double y, const QString &text, TextAlign align)
+{
+    m_s.drawText(sx(x), sy(y), text, align);
+}
+
+void Painter::line(double x1, double y1, double x2, double y2)
+{
+    m_s.drawLine(sx(x1), sy(y1), sx(x2), sy(y2));
+}
+
+void Painter::box(double x1, double y1, double x2, double y2)
+{
+    const double l = std::min(x1, x2), t = std::min(y1, y2);
+    m_s.drawRect(sx(l), sy(t), std::fabs(x2 - x1) * m_zoom, std::fabs(y2 - y1) * m_zoom);
+}
+
+void Painter::logo(const QImage &picture)
+{
+    if (!picture.isNull())
+        m_s.drawPicture(m_zoom * kOrigin, m_zoom * kOrigin, 12000, 1500, picture);
+}
+
+double Painter::textWidth(const QString &text) const { return m_s.textWidth(text) / m_zoom; }
+
+double Painter::textHeight(const QString &text) const { return m_s.textHeight(text) / m_zoom; }
+
+QStringList Painter::lines(double x, const QString &text) const
+{
+    return wrappedLines(text, kRight - x, [this](const QString &t) { return textWidth(t); });
+}
+
+double DrMReport(Painter &p, double x, double y, const QString &text)
+{
+    const QStringList lines = p.lines(x, text);
+    double next = y;
+    for (const QString &l : lines) {
+        if (next > 4150 && next != y)
+            break;   // the head may not push the page's content down further
+        p.DrP(x, next, l);
+        next += 200;
+    }
+    return next;
+}
+
+double DrMCertificate(Painter &p, double x, double y, const QString &text)
+{
+    p.bold(false);
+    double next = y;
+    for (const QString &l : p.lines(x, text)) {
+        p.DrP(x, next, l);
+        next += 250;
+    }
+    p.bold(true);
+    return next;
+}
+
+bool printPages(Surface &s, int count, const std::function<void(int index)> &drawPage)
+{
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            ok = s.newPage() && ok;
+        drawPage(i);
+    }
+    return s.endDocument() && ok;
+}
+
+} // namespace page

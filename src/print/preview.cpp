@@ -1,0 +1,543 @@
+#include "print/preview.h"
+
+#include "app/appstate.h"
+#include "print/captionwindows.h"
+#include "print/certificate.h"
+#include "print/documents.h"
+#include "print/gif.h"
+#include "print/page.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+// The tool bar, with a dark grey line along its lower edge.
+class ToolPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(page::consoleColor(8));
+        const int y = height() - 1 - tw(15);
+        p.drawLine(0, y, width(), y);
+    }
+};
+
+enum class Icon { ZoomOut, ZoomOne, ZoomIn, Print, Pdf, Picture, Clipboard, Edit };
+
+QIcon toolIcon(Icon kind)
+{
+    const int s = 24;
+    QPixmap pm(s, s);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40);
+    p.setPen(QPen(ink, 1.6));
+    switch (kind) {
+    case Icon::ZoomOut:
+    case Icon::ZoomIn:
+        p.drawEllipse(QRectF(3, 3, 13, 13));
+        p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 15), QPointF(21, 21));
+        p.setPen(QPen(ink, 1.8));
+        p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+        if (kind == Icon::ZoomIn)
+            p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+        break;
+    case Icon::ZoomOne: {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, s, s), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case Icon::Print:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 2.5, 10, 7));
+        p.setBrush(QColor(190, 190, 190));
+        p.drawRoundedRect(QRectF(2.5, 9.5, 19, 8), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 14.5, 10, 7));
+        break;
+    case Icon::Pdf: {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 2.5, 15, 19));
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(8);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(190, 20, 20));
+        p.drawText(QRect(4, 8, 16, 10), Qt::AlignCenter, QStringLiteral("PDF"));
+        break;
+    }
+    case Icon::Picture:
+        p.setBrush(QColor(70, 110, 190));
+        p.drawRect(QRectF(3.5, 3.5, 17, 17));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7.5, 3.5, 9, 6));
+        p.drawRect(QRectF(6.5, 13.5, 11, 7));
+        break;
+    case Icon::Clipboard:
+        p.setBrush(QColor(200, 160, 100));
+        p.drawRoundedRect(QRectF(4.5, 4.5, 15, 17), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7.5, 8.5, 9, 11));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRect(QRectF(9, 2.5, 6, 4));
+        break;
+    case Icon::Edit: {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, s, s), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Aa"));
+        p.setPen(QPen(QColor(190, 120, 20), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 21), QPointF(21, 10));
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+
+} // namespace
+
+// --- ZoomSteps ---
+
+void ZoomSteps::zoomIn()
+{
+    canZoomIn = canZoomOut = true;
+    if (zoom < 2)
+        zoom += 0.1;
+    else
+        canZoomIn = false;
+}
+
+void ZoomSteps::zoomOut()
+{
+    canZoomIn = canZoomOut = true;
+    if (zoom > 0.5)
+        zoom -= 0.1;
+    else
+        canZoomOut = false;
+}
+
+void ZoomSteps::one()
+{
+    canZoomIn = canZoomOut = true;
+    zoom = 1;
+}
+
+// --- PagePicture ---
+
+PagePicture::PagePicture(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PagePicture::setImage(const QImage &image)
+{
+    m_image = image;
+    resize(image.size());
+    update();
+}
+
+void PagePicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}
+
+// --- PrintPreview ---
+
+PrintPreview::PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_state(state)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+    hasPrinter = [] { return DocumentSurface::hasPrinter(); };
+    openPrinter = [](QString *error) -> std::unique_ptr<Surface> { return DocumentSurface::printer(error); };
+    buildWidgets();
+    setWindowState(Qt::WindowMaximized);
+}
+
+PrintPreview::~PrintPreview() = default;
+
+void PrintPreview::buildWidgets()
+{
+    SSPanel1 = new ToolPanel(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    auto tool = [this](const char *name, const QString &tip, double left, double width) {
+        auto *b = new QToolButton(SSPanel1);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setGeometry(twRect(left, 30, width, 345));
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(tw(300), tw(300)));
+        return b;
+    };
+    SSCommand1 = tool("SSCommand1", QStringLiteral("Poprzednia strona"), 60, 375);
+    SSCommand1->setText(QStringLiteral("<<"));
+    Label1 = new QLabel(QStringLiteral("1/2"), SSPanel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont lf(QStringLiteral("Microsoft Sans Serif"));
+    lf.setPointSizeF(9.75);
+    lf.setBold(true);
+    Label1->setFont(lf);
+    Label1->setGeometry(twRect(450, 60, 900, 285));
+    SSCommand2 = tool("SSCommand2", QStringLiteral("Następna strona"), 1365, 375);
+    SSCommand2->setText(QStringLiteral(">>"));
+    SSCommand6 = tool("SSCommand6", QStringLiteral("Pomniejsz"), 1950, 375);
+    SSCommand6->setIcon(toolIcon(Icon::ZoomOut));
+    SSCommand7 = tool("SSCommand7", QStringLiteral("Powiększenie 1:1"), 2340, 375);
+    SSCommand7->setIcon(toolIcon(Icon::ZoomOne));
+    SSCommand5 = tool("SSCommand5", QStringLiteral("Powiększ"), 2730, 375);
+    SSCommand5->setIcon(toolIcon(Icon::ZoomIn));
+    SSCommand3 = tool("SSCommand3", QStringLiteral("Drukuj wszystko"), 3300, 375);
+    SSCommand3->setIcon(toolIcon(Icon::Print));
+    SSCommand12 = tool("SSCommand12", QStringLiteral("Zapisz jako PDF"), 3690, 1800);
+    SSCommand12->setIcon(toolIcon(Icon::Pdf));
+    SSCommand12->setText(QStringLiteral("Zapisz PDF"));
+    SSCommand12->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SSCommand8 = tool("SSCommand8", QStringLiteral("Zapisz obraz na dysku"), 5550, 375);
+    SSCommand8->setIcon(toolIcon(Icon::Picture));
+    SSCommand9 = tool("SSCommand9", QStringLiteral("Kopiuj do schowka"), 5940, 375);
+    SSCommand9->setIcon(toolIcon(Icon::Clipboard));
+    SSCommand10 = tool("SSCommand10", QStringLiteral("Edycja pliku językowego"), 6510, 375);
+    SSCommand10->setIcon(toolIcon(Icon::Edit));
+    Combo2 = new QComboBox(SSPanel1);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->addItems({QStringLiteral("Polski"), QStringLiteral("Inny")});
+    Combo2->hide();
+
+    connect(SSCommand1, &QToolButton::clicked, this, &PrintPreview::previousPage);
+    connect(SSCommand2, &QToolButton::clicked, this, &PrintPreview::nextPage);
+    connect(SSCommand6, &QToolButton::clicked, this, &PrintPreview::zoomOut);
+    connect(SSCommand7, &QToolButton::clicked, this, &PrintPreview::zoomOne);
+    connect(SSCommand5, &QToolButton::clicked, this, &PrintPreview::zoomIn);
+    connect(SSCommand3, &QToolButton::clicked, this, &PrintPreview::printAll);
+    connect(SSCommand12, &QToolButton::clicked, this, &PrintPreview::savePdf);
+    connect(SSCommand8, &QToolButton::clicked, this, &PrintPreview::savePicture);
+    connect(SSCommand9, &QToolButton::clicked, this, &PrintPreview::copyToClipboard);
+    connect(SSCommand10, &QToolButton::clicked, this, &PrintPreview::editCaptions);
+
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("pageArea"));
+    m_area->setAutoFillBackground(true);
+    QPalette pal = m_area->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    m_area->setPalette(pal);
+    m_area->installEventFilter(this);
+    Picture2 = new QWidget(m_area);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, Qt::black);
+    Picture2->setPalette(pal);
+    Picture1 = new PagePicture(m_area);
+    Picture1->installEventFilter(this);
+
+    Pio = new QScrollBar(Qt::Vertical, this);
+    Pio->setObjectName(QStringLiteral("Pio"));
+    Poz = new QScrollBar(Qt::Horizontal, this);
+    Poz->setObjectName(QStringLiteral("Poz"));
+    for (QScrollBar *b : {Pio, Poz}) {
+        b->setSingleStep(tw(100));
+        b->setPageStep(tw(1000));
+        connect(b, &QScrollBar::valueChanged, this, &PrintPreview::placePicture);
+    }
+}
+
+void PrintPreview::start()
+{
+    Combo2->setCurrentIndex(0);
+    captions::LoadPrintCaptions(m_state.DatabaseFolder, objectName(), captionTable(), m_state.msg());
+    redraw();
+    layoutWindow();
+}
+
+void PrintPreview::redraw()
+{
+    const double z = m_zoom.zoom;
+    QImage img(std::max(1, tw(z * page::kSheetWidth)), std::max(1, tw(z * page::kSheetHeight)),
+               QImage::Format_RGB32);
+    const int dpm = int(std::lround(twipsDpi() / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        // Crisp rules and boxes, smooth letters.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        PainterSurface s(painter);
+        drawShownPage(s, z);
+    }
+    Picture1->setImage(img);
+    Picture2->resize(img.size());
+    Label1->setText(pageLabel());
+    placePicture();
+}
+
+void PrintPreview::layoutWindow()
+{
+    const int panelH = tw(435);
+    SSPanel1->setGeometry(0, 0, width(), panelH);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    Pio->setGeometry(width() - bar, panelH, bar, std::max(0, height() - panelH - bar));
+    Poz->setGeometry(0, height() - bar, std::max(0, width() - bar), bar);
+    m_area->setGeometry(0, panelH, std::max(0, width() - bar), std::max(0, height() - panelH - bar));
+    // The whole page and its shadow can be scrolled into view, with the margin it starts with.
+    const int margin = tw(330);
+    Poz->setMaximum(std::max(0, Picture1->width() + 2 * margin - m_area->width()));
+    Pio->setMaximum(std::max(0, Picture1->height() + tw(135) + margin - m_area->height()));
+    placePicture();
+}
+
+void PrintPreview::placePicture()
+{
+    Picture1->move(tw(330) - Poz->value(), tw(135) - Pio->value());
+    Picture2->move(Picture1->x() + tw(60), Picture1->y() + tw(60));
+}
+
+void PrintPreview::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    layoutWindow();
+}
+
+void PrintPreview::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_PageDown:
+        nextPage();
+        return;
+    case Qt::Key_PageUp:
+        previousPage();
+        return;
+    case Qt::Key_Down:
+        Pio->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    case Qt::Key_Up:
+        Pio->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+bool PrintPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_area || watched == Picture1) && event->type() == QEvent::Wheel) {
+        QApplication::sendEvent(Pio, event);
+        return true;
+    }
+    if (watched == Picture1 && event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PrintPreview::previousPage()
+{
+    turnPage(false);
+    redraw();
+}
+
+void PrintPreview::nextPage()
+{
+    turnPage(true);
+    redraw();
+}
+
+void PrintPreview::zoomOut()
+{
+    m_zoom.zoomOut();
+    SSCommand6->setEnabled(m_zoom.canZoomOut);
+    SSCommand5->setEnabled(m_zoom.canZoomIn);
+    redraw();
+    layoutWindow();
+}
+
+void PrintPreview::zoomOne()
+{
+    m_zoom.one();
+    SSCommand6->setEnabled(true);
+    SSCommand5->setEnabled(true);
+    redraw();
+    layoutWindow();
+}
+
+void PrintPreview::zoomIn()
+{
+    m_zoom.zoomIn();
+    SSCommand6->setEnabled(m_zoom.canZoomOut);
+    SSCommand5->setEnabled(m_zoom.canZoomIn);
+    redraw();
+    layoutWindow();
+}
+
+QString PrintPreview::askPdfPath(const QString &title)
+{
+    QString path = m_state.msg().chooseSaveFile(title, QStringLiteral("Dokument PDF (*.pdf)"), m_state.DatabaseFolder,
+                                                printout().fileStem() + QStringLiteral(".pdf"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+bool PrintPreview::writePdfWithNotice(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString err;
+    const bool ok = printout::writePdf(printout(), path, &err);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
+                                    + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
+                                2, 16, kUwaga);
+        return false;
+    }
+    m_state.msg().Komunikat(QStringLiteral("Zapisano wydruk w pliku PDF:") + m_state.NewLine
+                                + QDir::toNativeSeparators(path),
+                            2, 64, QStringLiteral("Info"));
+    return true;
+}
+
+void PrintPreview::printAll()
+{
+    if (!hasPrinter || !hasPrinter()) {
+        // Nothing to print on: the pages go into a PDF file that the user names.
+        const QString path = askPdfPath(QStringLiteral("Brak drukarki – zapisz wydruk jako PDF"));
+        if (!path.isEmpty())
+            writePdfWithNotice(path);
+        return;
+    }
+    QString err;
+    std::unique_ptr<Surface> printer = openPrinter ? openPrinter(&err) : nullptr;
+    bool ok = printer != nullptr;
+    if (printer) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = printout::printAll(printout(), *printer);
+        QApplication::restoreOverrideCursor();
+        if (!ok)
+            if (auto *d = dynamic_cast<DocumentSurface *>(printer.get()))
+                err = d->error();
+    }
+    if (!ok) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Wydruk nie powiódł się.") + QLatin1Char('\r') + QStringLiteral("(")
+                                    + err + QStringLiteral(")"),
+                                2, 16, kUwaga);
+    }
+}
+
+void PrintPreview::savePdf()
+{
+    const QString path = askPdfPath(QStringLiteral("Zapisz jako PDF"));
+    if (!path.isEmpty())
+        writePdfWithNotice(path);
+}
+
+void PrintPreview::savePicture()
+{
+    QString err;
+    const QString path = gif::SavePagePicture(m_state.DatabaseFolder, objectName(), Picture1->image(), &err);
+    if (path.isEmpty()) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano obrazu strony.") + QLatin1Char('\r') + QStringLiteral("(")
+                                    + err + QStringLiteral(")"),
+                                2, 16, kUwaga);
+        return;
+    }
+    m_state.msg().Komunikat(QStringLiteral("Zapisano obraz jako : ") + m_state.NewLine + QDir::toNativeSeparators(path),
+                            2, 64, QStringLiteral("Info"));
+}
+
+void PrintPreview::copyToClipboard()
+{
+    QClipboard *cb = QApplication::clipboard();
+    cb->clear();
+    cb->setImage(Picture1->image());
+    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+}
+
+void PrintPreview::editCaptions()
+{
+    CaptionTable &table = captionTable();
+    {
+        OpisDruk editor(m_state, table, this);
+        editor.exec();
+        if (m_state.DialogAccepted) {
+            const QString path = captions::filePath(m_state.DatabaseFolder, objectName());
+            QString err;
+            if (!captions::write(path, table, &err)) {
+                m_state.msg().beep();
+                m_state.msg().Komunikat(QStringLiteral("Nie zapisano pliku sterującego wydrukiem ")
+                                            + QDir::toNativeSeparators(path) + QLatin1Char('\r')
+                                            + QStringLiteral("(") + err + QStringLiteral(")"),
+                                        2, 16, kUwaga);
+            }
+        }
+    }
+    zoomOne();
+}
+
+// --- The certificate ---
+
+int CertificatePrintout::documentPageCount() const { return certificate::kPages; }
+
+void CertificatePrintout::drawDocumentPage(Surface &s, int index, double zoom, bool picture)
+{
+    certificate::PDT(s, zoom, index + 1, m_data, picture);
+}
+
+QString CertificatePrintout::fileStem() const
+{
+    return QStringLiteral("Swiadectwo_") + printout::fileNamePart(m_data.check.text(QStringLiteral("NumerS")));
+}
+
+DrukS::DrukS(AppState &state, CertificateData &data, QWidget *parent)
+    : PrintPreview(state, QStringLiteral("DrukS"), QStringLiteral("Podgląd wydruku wzoru karty badań"), parent),
+      m_data(data), m_printout(data)
+{
+    PageNo = 1;
+    start();
+}
+
+CaptionTable &DrukS::captionTable() { return m_data.captions; }
+
+void DrukS::drawShownPage(Surface &s, double zoom)
+{
+    certificate::PDT(s, zoom, PageNo, m_data, true);
+}
+
+void DrukS::turnPage(bool forward) { PageNo = forward ? 2 : 1; }
+
+QString DrukS::pageLabel() const { return QStringLiteral("%1/2").arg(PageNo); }

@@ -1,0 +1,155 @@
+#pragma once
+// The print preview shared by both printouts: a maximised window with a tool bar (page turning,
+// zoom, print all, PDF, picture file, clipboard, caption editor) over one page drawn on a white
+// page picture that the scroll bars move. DrukS previews the certificate, DrukR the test report.
+#include "print/captions.h"
+#include "print/certificate.h"
+#include "print/printout.h"
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+class AppState;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class Surface;
+
+// The zoom of the page picture: steps of 0.1 tested on the accumulated value, "Powiększ" while
+// below 2, "Pomniejsz" while above 0.5; a button that reaches its limit is disabled until the next
+// zoom change.
+struct ZoomSteps {
+    double zoom = 1.2;
+    bool canZoomIn = true;
+    bool canZoomOut = true;
+    void zoomIn();
+    void zoomOut();
+    void one();
+};
+
+// The page picture: the drawing of the shown page.
+class PagePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePicture(QWidget *parent = nullptr);
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QImage m_image;
+};
+
+class PrintPreview : public QDialog {
+    Q_OBJECT
+public:
+    ~PrintPreview() override;
+
+    double zoom() const { return m_zoom.zoom; }
+    int PageNo = 1;
+    // The captions of the window's control file (PrintCaptions).
+    virtual CaptionTable &captionTable() = 0;
+
+    // Tool bar (objectName as named here).
+    QWidget *SSPanel1 = nullptr;
+    QToolButton *SSCommand1 = nullptr;   // "<<"
+    QLabel *Label1 = nullptr;            // "n/total"
+    QToolButton *SSCommand2 = nullptr;   // ">>"
+    QToolButton *SSCommand6 = nullptr;   // "Pomniejsz"
+    QToolButton *SSCommand7 = nullptr;   // "Powiększenie 1:1"
+    QToolButton *SSCommand5 = nullptr;   // "Powiększ"
+    QToolButton *SSCommand3 = nullptr;   // "Drukuj wszystko"
+    QToolButton *SSCommand12 = nullptr;  // "Zapisz PDF"
+    QToolButton *SSCommand8 = nullptr;   // "Zapisz obraz na dysku"
+    QToolButton *SSCommand9 = nullptr;   // "Kopiuj do schowka"
+    QToolButton *SSCommand10 = nullptr;  // "Edycja pliku językowego"
+    QComboBox *Combo2 = nullptr;         // caption language, hidden
+    QScrollBar *Pio = nullptr;           // vertical
+    QScrollBar *Poz = nullptr;           // horizontal
+    PagePicture *Picture1 = nullptr;
+    QWidget *Picture2 = nullptr;         // the page's shadow
+
+    // The system's printer; tests replace them. Without a printer "Drukuj wszystko" writes a PDF file.
+    std::function<bool()> hasPrinter;
+    std::function<std::unique_ptr<Surface>(QString *error)> openPrinter;
+
+    // The tool bar's commands.
+    void previousPage();
+    void nextPage();
+    void zoomOut();
+    void zoomOne();
+    void zoomIn();
+    void printAll();
+    void savePdf();
+    void savePicture();
+    void copyToClipboard();
+    void editCaptions();
+
+    // Draws the shown page on the page picture again.
+    void redraw();
+
+protected:
+    PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent);
+    // Reads the control file and draws the first page; the subclass calls it once its data is ready.
+    void start();
+
+    virtual Printout &printout() = 0;
+    // Draws the shown page (PageNo) on the picture at the zoom.
+    virtual void drawShownPage(Surface &s, double zoom) = 0;
+    virtual void turnPage(bool forward) = 0;
+    virtual QString pageLabel() const = 0;
+
+    void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    AppState &m_state;
+
+private:
+    void buildWidgets();
+    void layoutWindow();
+    void placePicture();
+    bool writePdfWithNotice(const QString &path);
+    QString askPdfPath(const QString &title);
+
+    ZoomSteps m_zoom;
+    QWidget *m_area = nullptr;
+};
+
+// The certificate on its two pages.
+class CertificatePrintout : public Printout {
+public:
+    explicit CertificatePrintout(CertificateData &data) : m_data(data) {}
+    int documentPageCount() const override;
+    void drawDocumentPage(Surface &s, int index, double zoom, bool picture) override;
+    QString fileStem() const override;
+
+private:
+    CertificateData &m_data;
+};
+
+// DrukS, "Podgląd wydruku wzoru karty badań": pages 1/2 and 2/2 of the certificate.
+class DrukS : public PrintPreview {
+    Q_OBJECT
+public:
+    // The data's captions are read from DrukS.TXT when the window opens.
+    DrukS(AppState &state, CertificateData &data, QWidget *parent = nullptr);
+
+    CaptionTable &captionTable() override;
+
+protected:
+    Printout &printout() override { return m_printout; }
+    void drawShownPage(Surface &s, double zoom) override;
+    void turnPage(bool forward) override;
+    QString pageLabel() const override;
+
+private:
+    CertificateData &m_data;
+    CertificatePrintout m_printout;
+};

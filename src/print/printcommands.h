@@ -1,0 +1,31 @@
+#pragma once
+// The print commands of the main window: the certificate ("&2. Świadectwo", button "Świadectwo"),
+// the default certificate texts ("&Ustawienia" / "&Tekst świadectwa"), and what the command line
+// prints. They work on the shown check of the shared state.
+#include "print/certificate.h"
+
+#include <QImage>
+#include <QString>
+
+class AppState;
+class QWidget;
+
+namespace printing {
+
+// Logo.jpg of the database folder (its name matched without regard to case); null when there is none.
+QImage logo(const QString &databaseFolder);
+
+// The certificate of the shown check as the shared state holds it (texts, results, PrintDate); the
+// captions are left for the preview or the caller to read.
+CertificateData certificateData(const AppState &state);
+
+// The notice when the shown check has no readings.
+void noReadingsNotice(AppState &state);
+QString noReadingsText();
+
+// The certificate command: the check's texts in SwiadectwoC, then the preview DrukS.
+void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent);
+// "&Tekst świadectwa": the default texts in USwiadectwo.
+void TekstSwiadectwa(AppState &state, QWidget *parent);
+
+} // namespace printing

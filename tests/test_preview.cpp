@@ -1,0 +1,330 @@
+// The print windows driven as a user drives them: the certificate command with its text window and
+// preview (page turning, zoom, printing with and without a printer, PDF, picture file, clipboard,
+// caption editor), and the default-text window.
+#include "app/appstate.h"
+#include "app/merolin.h"
+#include "fixture.h"
+#include "modaldriver.h"
+#include "print/captionwindows.h"
+#include "print/certwindows.h"
+#include "print/preview.h"
+#include "print/surface.h"
+#include "ui/datepick.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+void grabIfAsked(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MEROLIN_GRAB_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A printer whose pages stay readable after the preview has dropped it.
+class KeptPrinter : public RecordingSurface {
+public:
+    explicit KeptPrinter(RecordingSurface &out) : m_out(out) {}
+    ~KeptPrinter() override { m_out.ops = ops; }
+
+private:
+    RecordingSurface &m_out;
+};
+
+struct CertificateRun {
+    Fixture f;
+    qint64 check = 0;
+
+    CertificateRun()
+    {
+        const qint64 gauge = f.addGauge();
+        std::vector<double> up(101, 1.0), down(101, 2.0);
+        up[50] = -4.5;
+        check = f.addCheck(gauge, up, down, Record().set("Op9", "Uwagi do sprawdzenia"));
+        f.window();
+    }
+
+    // Opens the certificate: SwiadectwoC with "&Drukuj", then `inPreview` on DrukS.
+    void open(const std::function<void(DrukS *)> &inPreview)
+    {
+        onModal([](QWidget *w) { clickChild(w, "Command1"); }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukS *>(w);
+            QVERIFY(p);
+            inPreview(p);
+            p->close();
+        }, "DrukS");
+        f.window().actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+    }
+};
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+    void init() { modalDriver().reset(); }
+
+    void textWindowStoresTheTextsAndRefusesABadDate()
+    {
+        CertificateRun r;
+        Record defaults;
+        defaults.set("Op1", "Czujnik {3} mm nr {1}").set("Op5", "urządzenie {4}");
+        QVERIFY(r.f.state.writeSettings(defaults.set("NazwaP", "Firma X")));
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            QCOMPARE(c->windowTitle(), QStringLiteral("Treść świadectwa"));
+            QCOMPARE(c->Text1->toPlainText(), QStringLiteral("Czujnik 10 mm nr F1"));
+            QCOMPARE(c->Text5->toPlainText(), QStringLiteral("urządzenie Firma X"));
+            QCOMPARE(c->Text9->toPlainText(), QStringLiteral("Uwagi do sprawdzenia"));
+            QCOMPARE(c->Text7->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+            grabIfAsked(c, "swiadectwoc");
+            c->Text8->setPlainText("Zakład\nŁódź");
+            c->Text7->setText("2027-13-01");
+            r.f.msg.clear();
+            clickChild(c, "Command1");
+            QVERIFY(c->isVisible());
+            QCOMPARE(r.f.msg.lastText(), dateFormatMessage());
+            c->Text7->setText("2027-01-15");
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukS *>(w);
+            QCOMPARE(p->windowTitle(), QStringLiteral("Podgląd wydruku wzoru karty badań"));
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/2"));
+            p->close();
+        }, "DrukS");
+        r.f.window().actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(r.f.state.PrintDate, QStringLiteral("2027-01-15"));
+        auto stored = r.f.db().selectOne("SELECT Op1, Op8, Op3 FROM Sprawdzenia WHERE IDid = ?", {r.check});
+        QCOMPARE(stored->text("Op1"), QStringLiteral("Czujnik 10 mm nr F1"));
+        QCOMPARE(stored->text("Op8"), QStringLiteral("Zakład\r\nŁódź"));
+        QVERIFY(stored->isNull("Op3"));
+        // The missing caption file was reported and created.
+        QVERIFY(QFile::exists(r.f.folder + "/DrukS.TXT"));
+    }
+
+    void noReadingsStopsTheCommand()
+    {
+        Fixture f;
+        const qint64 gauge = f.addGauge();
+        f.addCheck(gauge, {}, {});
+        f.window();
+        f.msg.clear();
+        f.window().btnSwiadectwo->click();
+        QCOMPARE(f.msg.texts(), QStringList{"Brak danych do wydrukowania - Przerywam !"});
+        QCOMPARE(f.msg.messages.last().title, kUwaga);
+    }
+
+    void pagesAndZoom()
+    {
+        CertificateRun r;
+        r.open([&](DrukS *p) {
+            QVERIFY(p->windowState() & Qt::WindowMaximized);
+            QCOMPARE(p->zoom(), 1.2);
+            const QSize at12 = p->Picture1->image().size();
+            QCOMPARE(at12.width(), qRound(11906 * 1.2 / 15));
+            p->SSCommand2->click();
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
+            QCOMPARE(p->PageNo, 2);
+            p->SSCommand2->click();
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
+            p->SSCommand1->click();
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/2"));
+
+            // From 1,2 eight steps reach just above 2, the ninth gives up.
+            for (int i = 0; i < 8; ++i)
+                p->SSCommand5->click();
+            QVERIFY(p->zoom() > 2 && p->zoom() < 2.01);
+            QVERIFY(p->SSCommand5->isEnabled());
+            p->SSCommand5->click();
+            QVERIFY(!p->SSCommand5->isEnabled());
+            QVERIFY(p->Picture1->image().width() > at12.width() * 1.6);
+            // After 1:1 the value that should be 0,5 lies just above it: one more step to 0,4.
+            p->SSCommand7->click();
+            QCOMPARE(p->zoom(), 1.0);
+            QVERIFY(p->SSCommand5->isEnabled());
+            for (int i = 0; i < 6; ++i)
+                p->SSCommand6->click();
+            QVERIFY(std::abs(p->zoom() - 0.4) < 1e-9);
+            p->SSCommand6->click();
+            QVERIFY(!p->SSCommand6->isEnabled());
+
+            // The page shows black text on white: the header line holds dark pixels.
+            p->SSCommand7->click();
+            const QImage img = p->Picture1->image();
+            QCOMPARE(img.pixel(5, 5), qRgb(255, 255, 255));
+            int dark = 0;
+            const int y = qRound((1000 + 300) / 15.0);
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 100;
+            QVERIFY2(dark > 500, qPrintable(QString::number(dark)));
+
+            // Scrolling moves the page.
+            const QPoint before = p->Picture1->pos();
+            p->Pio->setValue(p->Pio->maximum());
+            QVERIFY(p->Pio->maximum() > 0);
+            QCOMPARE(p->Picture1->y(), before.y() - p->Pio->maximum());
+            QCOMPARE(p->Picture2->pos(), p->Picture1->pos() + QPoint(4, 4));
+            grabIfAsked(p, "druks");
+        });
+    }
+
+    void printingWithAndWithoutPrinter()
+    {
+        CertificateRun r;
+        const QString pdf = r.f.folder + "/wydruk.pdf";
+        r.open([&](DrukS *p) {
+            // A printer: both pages go to it in order, one document, the preview stays as it was.
+            RecordingSurface printed;
+            p->hasPrinter = [] { return true; };
+            p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<KeptPrinter>(printed); };
+            p->SSCommand2->click();
+            p->SSCommand3->click();
+            const QStringList texts = printed.texts();
+            const qsizetype first = texts.indexOf(QRegularExpression(".*1/2")), second = texts.indexOf(QRegularExpression(".*2/2"));
+            QVERIFY(first >= 0 && first < second);
+            QCOMPARE(printed.of(RecordingSurface::Op::NewPage).size(), 1);
+            QCOMPARE(printed.ops.last().kind, RecordingSurface::Op::EndDocument);
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
+            QCOMPARE(p->zoom(), 1.2);
+
+            // No printer: the file dialog proposes a name, every page goes into the PDF, the user is told.
+            p->hasPrinter = [] { return false; };
+            r.f.msg.clear();
+            r.f.msg.saveFileAnswers << r.f.folder + "/wydruk";
+            p->SSCommand3->click();
+            QCOMPARE(r.f.msg.lastProposedFile, r.f.folder + "/Swiadectwo_S-" + QString::number(r.check) + ".pdf");
+            QVERIFY(readAll(pdf).startsWith("%PDF"));
+            QCOMPARE(r.f.msg.messages.last().text, "Zapisano wydruk w pliku PDF:\r\n" + pdf);
+            QCOMPARE(r.f.msg.messages.last().iconKind, 64);
+
+            // A file that cannot be written is a notice naming it; cancelling writes nothing.
+            r.f.msg.clear();
+            r.f.msg.saveFileAnswers << "/nonexistent/x.pdf" << "";
+            p->SSCommand12->click();
+            QVERIFY(r.f.msg.lastText().startsWith("Nie można zapisać pliku /nonexistent/x.pdf"));
+            QCOMPARE(r.f.msg.messages.last().title, kUwaga);
+            r.f.msg.clear();
+            p->SSCommand12->click();
+            QCOMPARE(r.f.msg.texts(), QStringList{"<chooseSaveFile>"});
+            QCOMPARE(p->SSCommand12->toolTip(), QStringLiteral("Zapisz jako PDF"));
+        });
+    }
+
+    void pictureFileAndClipboard()
+    {
+        CertificateRun r;
+        r.open([&](DrukS *p) {
+            r.f.msg.clear();
+            p->SSCommand8->click();
+            const QString gif = r.f.folder + "/Obrazy/DrukS1.GIF";
+            QCOMPARE(r.f.msg.lastText(), "Zapisano obraz jako : \r\n" + gif);
+            QCOMPARE(QImage(gif).size(), p->Picture1->image().size());
+            p->SSCommand9->click();
+            QCOMPARE(r.f.msg.lastText(), QStringLiteral("Skopiowano do schowka"));
+            QCOMPARE(r.f.msg.messages.last().title, QStringLiteral("Info"));
+            QCOMPARE(QApplication::clipboard()->image().size(), p->Picture1->image().size());
+        });
+    }
+
+    void captionEditor()
+    {
+        CertificateRun r;
+        const QString file = r.f.folder + "/DrukS.TXT";
+        r.open([&](DrukS *p) {
+            p->SSCommand2->click();
+            onModal([&](QWidget *w) {
+                auto *ed = qobject_cast<OpisDruk *>(w);
+                QCOMPARE(ed->Grid1->rowCount(), 100);
+                QCOMPARE(ed->windowTitle(), QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"));
+                onModal([&](QWidget *o) {
+                    auto *f = qobject_cast<OknoF *>(o);
+                    QVERIFY(f->Text1->text().isEmpty());
+                    f->Text1->setText("Sprawdził; podpis");
+                    clickChild(f, "Comand1");
+                    QVERIFY(f->isVisible());
+                    QVERIFY(r.f.msg.lastText().contains("„;”"));
+                    f->Text1->setText("Sprawdził: ");
+                    clickChild(f, "Comand1");
+                }, "OknoF");
+                ed->editCell(42, 1);
+                QCOMPARE(ed->Grid1->item(42, 1)->text(), QStringLiteral("Sprawdził: "));
+                clickChild(ed, "Command1");
+            }, "OpisDruk");
+            p->SSCommand10->click();
+            QCOMPARE(p->zoom(), 1.0);
+            QCOMPARE(p->captionTable().caption(43), QStringLiteral("Sprawdził: "));
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
+        });
+        const QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;43;\r\n"));
+        QVERIFY(bytes.startsWith("1;1;1;\r\n"));
+    }
+
+    void defaultTextWindow()
+    {
+        Fixture f;
+        f.window();
+        onModal([&](QWidget *w) {
+            auto *u = qobject_cast<USwiadectwo *>(w);
+            QCOMPARE(u->windowTitle(), QStringLiteral("Domyślna treść świadectwa"));
+            QVERIFY(u->Text3->toPlainText().startsWith("Według instrukcji sprawdzania"));
+            QCOMPARE(u->Text7->text(), QStringLiteral("3"));
+            grabIfAsked(u, "uswiadectwo");
+            f.msg.clear();
+            clickChild(u, "Command3");
+            QCOMPARE(f.msg.lastText(), QStringLiteral("Zaznacz właściwość do wklejenia!"));
+            u->Text1->setPlainText("Czujnik ");
+            u->Text1->moveCursor(QTextCursor::End);
+            u->List1->setCurrentRow(2);
+            clickChild(u, "Command3");
+            QCOMPARE(u->Text1->toPlainText(), QStringLiteral("Czujnik {3}"));
+            u->Text2->clear();
+            u->Text7->setText("x");
+            clickChild(u, "Command1");
+            QVERIFY(u->isVisible());
+            QCOMPARE(f.msg.lastText(), QStringLiteral("Wysokość nagłówka strony nie jest liczbą - Popraw !"));
+            u->Text7->setText("4");
+            clickChild(u, "Command1");
+        }, "USwiadectwo");
+        f.window().actTekstSwiadectwa->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        const Record &s = f.state.settings;
+        QCOMPARE(s.text("Op1"), QStringLiteral("Czujnik {3}"));
+        QVERIFY(s.isNull("Op2"));
+        QVERIFY(s.text("Op6").startsWith("Niepewność pomiaru"));
+        QCOMPARE(s.integer("Wysokosc"), 4);
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "test_preview.moc"

@@ -1,0 +1,435 @@
+// The printouts' plain parts (code page, caption files, placeholders, wrapping, picture numbering),
+// the certificate's pages on a recording surface, one PDF read back, and printing from the
+// command line.
+#include "app/printcli.h"
+#include "core/cp1250.h"
+#include "fixture.h"
+#include "print/captions.h"
+#include "print/certificate.h"
+#include "print/certtexts.h"
+#include "print/gif.h"
+#include "print/page.h"
+#include "print/preview.h"
+#include "print/printcommands.h"
+#include "print/surface.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+using Op = RecordingSurface::Op;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The texts drawn, with their page point (zoom 1, no shift) and alignment.
+struct Placed {
+    double x, y;
+    TextAlign align;
+};
+QHash<QString, Placed> placedTexts(const RecordingSurface &r, double shift = 0)
+{
+    QHash<QString, Placed> out;
+    for (const Op &o : r.of(Op::Text))
+        out.insert(o.text, Placed{o.x1 - 1000, o.y1 - 1000 - shift, o.align});
+    return out;
+}
+
+// A caption file whose caption n reads "Cn" except the ones given.
+QByteArray captionFile(const QHash<int, QString> &special = {})
+{
+    CaptionTable t;
+    t.count = 100;
+    for (int i = 1; i <= 100; ++i) {
+        t.setCell(i, CaptionTable::Polish, special.value(i, QStringLiteral("C%1").arg(i)));
+        t.setCell(i, CaptionTable::Other, QStringLiteral("O%1").arg(i));
+    }
+    return captions::serialize(t);
+}
+
+CertificateData sampleCertificate()
+{
+    CertificateData d;
+    d.check.set("NumerS", "S/7").set("Data", "2026-12-01").set("Nazwisko", "Kowalski")
+        .set("Op1", "Czujnik zegarowy\r\nnumer 12").set("Op8", "Zakład Łódź").set("Op3", "Metoda")
+        .set("Op4", "Warunki").set("Op5", "Spójność").set("Op2", "Wyniki").set("Op6", "Niepewność")
+        .set("Op9", "Uwagi").set("Nacisk", 1.18).set("ZakresRN", 0.02).set("HisterezaN", QVariant())
+        .set("RozrzutW", 1.0).set("ZmianaW", 2.0).set("Histereza", 3.5).set("BladP", 9.5).set("Blad2", 7.0)
+        .set("Blad1", 5.0).set("Blad05", 4.0).set("Blad01", QVariant()).set("NiepPom", 1.5);
+    d.gauge.set("CzySprawdzAuto", -1).set("NaciskMin", 0.4).set("NaciskMax", 1.5).set("ZakresRN", 0.5)
+        .set("RozrzutW", 3).set("ZmianaW", 4).set("Histereza", 5).set("BladP", 12).set("Blad2", 8)
+        .set("Blad1", 6).set("Blad05", 5).set("Blad01", 3);
+    d.PrintDate = "2027-01-15";
+    d.ValueFormat = "0.0";
+    captions::parse(captionFile(), d.captions);
+    return d;
+}
+
+} // namespace
+
+class TestPrintout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+
+    void codePageRoundTripsEveryByte()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        const QString text = cp1250::decode(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(cp1250::encode(text), all);
+        QCOMPARE(cp1250::decode("\xa5\xb9\xc6\xe6\xca\xea\xa3\xb3\xd1\xf1\xd3\xf3\x8c\x9c\x8f\x9f\xaf\xbf"),
+                 QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż"));
+        QCOMPARE(cp1250::firstUnencodable(QStringLiteral("Zakres ≤ 5")), QChar(0x2264));
+        QVERIFY(cp1250::firstUnencodable(QStringLiteral("µm °C – „x”")).isNull());
+    }
+
+    void requestTextGoesOutInTheDevicesCodePage()
+    {
+        Fixture f;
+        Record r;
+        r.set("Sygnal", QStringLiteral("#Ł")).set("CzyCR", -1).set("CzyLF", 0);
+        QVERIFY(f.state.writeSettings(r));
+        f.state.applySettingsGlobals();
+        QCOMPARE(f.state.ReadSignal, QByteArray("#\xa3\r"));
+    }
+
+    void captionFileRoundTripsByteForByte()
+    {
+        // Lines as another program wrote them: Polish letters, an empty other-language field.
+        const QByteArray file = "1;Data wydruku: ;Print date: ;\r\n2;\x8cwiadectwo nr ;;\r\n3;Strona ;Page ;\r\n";
+        CaptionTable t;
+        captions::parse(file, t);
+        QCOMPARE(t.count, 3);
+        QCOMPARE(t.caption(2), QStringLiteral("Świadectwo nr "));
+        QCOMPARE(t.caption(1, 1), QStringLiteral("Print date: "));
+        QCOMPARE(captions::serialize(t), file);
+
+        // A short line takes the fields that end with ";"; a plain LF is read too; extra lines are not counted.
+        CaptionTable u;
+        u.setCell(5, CaptionTable::Other, QStringLiteral("kept"));
+        QByteArray lines = "1;a;b;\n2;b;c;\n3;c;d;\n4;d;e;\n5;Zakres;";
+        captions::parse(lines, u);
+        QCOMPARE(u.count, 5);
+        QCOMPARE(u.cell(5, CaptionTable::Key), QStringLiteral("5"));
+        QCOMPARE(u.caption(5), QStringLiteral("Zakres"));
+        QCOMPARE(u.caption(5, 1), QStringLiteral("kept"));
+        QByteArray many;
+        for (int i = 1; i <= 120; ++i)
+            many += QByteArray::number(i) + ";x;y;\r\n";
+        captions::parse(many, u);
+        QCOMPARE(u.count, 100);
+
+        QVERIFY(captions::refusal(QStringLiteral("Zakres; mm")).contains(QStringLiteral("„;”")));
+        QVERIFY(captions::refusal(QStringLiteral("Wynik ≤")).contains(QStringLiteral("„≤”")));
+        QVERIFY(captions::refusal(QStringLiteral("Błąd [µm]")).isEmpty());
+    }
+
+    void missingCaptionFileIsCreatedAndTheOtherTableNeverLeaks()
+    {
+        ScriptedMessenger msg;
+        const QString folder = freshTempDir();
+        CaptionTable t;
+        t.setCell(60, CaptionTable::Polish, QStringLiteral("z innego pliku"));
+        captions::LoadPrintCaptions(folder, QStringLiteral("DrukR"), t, msg);
+        const QString path = QDir(folder).filePath(QStringLiteral("DrukR.TXT"));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("Nie znaleziono pliku ") + path
+                                          + QStringLiteral("sterujacego wydrukiem. Nazwy zastępuję liczbami i generuję plik.")});
+        QByteArray expected;
+        for (int i = 1; i <= 100; ++i)
+            expected += QByteArray::number(i) + ';' + QByteArray::number(i) + ';' + QByteArray::number(i) + ";\r\n";
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(t.count, 100);
+        QCOMPARE(t.caption(60), QStringLiteral("60"));
+
+        // A file of 50 lines: the rows after it are empty, not what the table held.
+        writeAll(path, QByteArray(expected).left(expected.indexOf("51;")));
+        msg.clear();
+        captions::LoadPrintCaptions(folder, QStringLiteral("drukr"), t, msg);
+        QVERIFY(msg.messages.isEmpty());
+        QCOMPARE(t.count, 50);
+        QCOMPARE(t.caption(60), QString());
+
+        // Written whole: a folder that cannot take the file is reported, the old file stays.
+        QVERIFY(!captions::write(QDir(folder).filePath(QStringLiteral("brak/DrukR.TXT")), t));
+    }
+
+    void placeholders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("gauge");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range and graduation") << "zakresie {3} mm i działce {4} mm," << true << "zakresie 10 mm i działce 0,01 mm,";
+        QTest::newRow("all gauge") << "{1}/{2}/{5}" << true << "F1/E1/Mit{5}";
+        QTest::newRow("unknown digit") << "a{7}b" << true << "a?b";
+        QTest::newRow("unknown device digit") << "a{7}b" << false << "a???b";
+        QTest::newRow("brace at end") << "koniec {" << true << "koniec ?";
+        QTest::newRow("not a digit") << "x{a}y" << true << "x?y";
+        QTest::newRow("three characters whatever they are") << "{1x-" << true << "F1-";
+        QTest::newRow("device") << "nr {1}, {2} z dnia {3}, {4}" << false << "nr D9, W/1 z dnia 2025-03-01, Firma {1}";
+        QTest::newRow("empty field") << "[{2}]" << false << "[W/1]";
+    }
+    void placeholders()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, gauge);
+        QFETCH(QString, expected);
+        Record g;
+        g.set("NumerF", "F1").set("Numer", "E1").set("Zakres", 10.0).set("DzialkaE", double(0.01f))
+            .set("Producent", "Mit{5}");
+        Record s;
+        s.set("NumerF", "D9").set("NumerW", "W/1").set("DataW", "2025-03-01").set("NazwaP", "Firma {1}");
+        QCOMPARE(gauge ? certtexts::Uzupelnij1(text, g) : certtexts::Uzupelnij5(text, s), expected);
+    }
+
+    void checkTextsAndDates()
+    {
+        Record check, settings, gauge;
+        gauge.set("Zakres", 10.0).set("DzialkaE", 0.01).set("Numer", "E1").set("NumerF", "F1").set("Producent", "P");
+        settings.set("Op1", certtexts::proposal(1)).set("Op3", "Metoda {1}").set("Op5", "firmy {4}");
+        check.set("Op3", QVariant()).set("Op4", "własny");
+        QVERIFY(certtexts::checkText(1, check, settings, gauge)
+                    .startsWith(QStringLiteral("Czujnik zegarowy zębaty, o zakresie pomiarowym 10 mm i działce elementarnej 0,01 mm,\r\n")));
+        QCOMPARE(certtexts::checkText(3, check, settings, gauge), QStringLiteral("Metoda {1}"));
+        QCOMPARE(certtexts::checkText(4, check, settings, gauge), QStringLiteral("własny"));
+        QCOMPARE(certtexts::checkText(5, check, settings, gauge), QStringLiteral("firmy "));
+        QCOMPARE(certtexts::checkText(6, check, settings, gauge), QString());
+        QCOMPARE(certtexts::checkText(8, check, settings, gauge), QString());
+
+        QLocale::setDefault(QLocale(QLocale::English));
+        QCOMPARE(certtexts::certificateDate("2026-12-01"), QStringLiteral("1 grudnia 2026r."));
+        pinTestEnvironment();
+        QCOMPARE(certtexts::certificateDate("2026-05-21"), QStringLiteral("21 maja 2026r."));
+        QCOMPARE(certtexts::certificateDate("bez daty"), QStringLiteral("bez daty"));
+        QVERIFY(certtexts::isPrintDate("2026-02-28"));
+        for (const char *bad : {"2026-02-30", "2026-2-28", "28.02.2026", ""})
+            QVERIFY2(!certtexts::isPrintDate(QLatin1String(bad)), bad);
+    }
+
+    void wrapping()
+    {
+        auto width = [](const QString &t) { return double(t.size()); };
+        QCOMPARE(page::wrappedLines("ab cd ef\r\ngh", 5, width), (QStringList{"ab cd", "ef", "gh"}));
+        QCOMPARE(page::wrappedLines("abcdefgh ij", 5, width), (QStringList{"abcdefgh", "ij"}));
+        QCOMPARE(page::wrappedLines("", 5, width), QStringList{""});
+        QCOMPARE(page::wrappedLines("a\nb\rc", 5, width), (QStringList{"a", "b", "c"}));
+    }
+
+    void pictureNumbers()
+    {
+        QCOMPARE(gif::FileNumber("/x/Obrazy/DrukR12.GIF"), 12);
+        QCOMPARE(gif::FileNumber("DrukS.GIF"), 0);
+        QCOMPARE(gif::FileNumber("DrukR99999999999999999999.GIF"), std::numeric_limits<qint64>::max());
+        QCOMPARE(gif::nextNumber({"DrukR3.GIF", "drukr7.gif", "DrukS9.GIF", "DrukR5.png"}, "DrukR"), 8);
+        QCOMPARE(gif::nextNumber({}, "DrukS"), 1);
+
+        const QString folder = freshTempDir();
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setPixel(3, 3, qRgb(255, 0, 0));
+        QVERIFY(QDir(folder).mkpath("OBRAZY"));
+        writeAll(folder + "/OBRAZY/DrukR7.GIF", "x");
+        writeAll(folder + "/OBRAZY/drukr8.gif", "x");
+        QString err;
+        const QString path = gif::SavePagePicture(folder, "DrukR", img, &err);
+        QCOMPARE(path, folder + "/OBRAZY/DrukR9.GIF");
+        QImage back(path);
+        QCOMPARE(back.size(), img.size());
+        QCOMPARE(back.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(back.pixel(3, 3), qRgb(255, 0, 0));
+        QCOMPARE(gif::SavePagePicture(folder, "DrukS", img, &err), folder + "/OBRAZY/DrukS1.GIF");
+    }
+
+    void certificatePageOne()
+    {
+        CertificateData d = sampleCertificate();
+        d.check.set("Op3", "Linia 1\r\nLinia 2\r\nLinia 3\r\nLinia 4\r\nLinia 5");
+        for (const QVariant &h : {QVariant(), QVariant(0), QVariant(5)}) {
+            d.Wysokosc = h;
+            const double shift = h.isNull() ? 0 : 1000 * h.toInt();
+            RecordingSurface r;
+            certificate::PDT(r, 1, 1, d, true);
+            const auto t = placedTexts(r, shift);
+            QCOMPARE(t["C1" + d.PrintDate].y, 0.0);
+            QCOMPARE(t["C2S/7"].x, 5000.0);
+            QCOMPARE(t["C2S/7"].align, TextAlign::Center);
+            QCOMPARE(t["C31/2"].x, 10000.0);
+            // Paragraphs from 900, at least 1000 apart; five lines of method push the next one to 1500.
+            QCOMPARE(t["C4"].y, 900.0);
+            QCOMPARE(t["Czujnik zegarowy"].x, 2000.0);
+            QCOMPARE(t["numer 12"].y, 1150.0);
+            QCOMPARE(t["C7"].y, 1900.0);
+            QCOMPARE(t["C10"].y, 2900.0);
+            QCOMPARE(t["Linia 5"].y, 3900.0);
+            QCOMPARE(t["C13"].y, 4400.0);
+            QCOMPARE(t["C16"].y, 5400.0);
+            QCOMPARE(t["1 grudnia 2026r."].y, 5400.0);
+            // The footer stays on the plain origin.
+            QCOMPARE(t["C44"].y, 14500.0 - shift);
+        }
+    }
+
+    void certificatePageTwo()
+    {
+        CertificateData d = sampleCertificate();
+        RecordingSurface r;
+        certificate::PDT(r, 1, 2, d, true);
+        auto t = placedTexts(r);
+        QCOMPARE(t["C28"].x, 3000.0);
+        QCOMPARE(t["C30"].x, 9000.0);
+        // Rows whose value is Null are left out, the others close up 400 apart from 2400.
+        QCOMPARE(t["C31"].y, 2500.0);
+        QCOMPARE(t["1,18 [N]"].x, 7000.0);
+        QCOMPARE(t["0,40 - 1,50 [N]"].x, 9000.0);
+        QCOMPARE(t["C32"].y, 2900.0);
+        QVERIFY(!t.contains("C33"));
+        QCOMPARE(t["C34"].y, 3300.0);
+        QCOMPARE(t["3,5 [µm]"].y, 4100.0);
+        QCOMPARE(t["C40"].y, 5700.0);
+        QVERIFY(!t.contains("C41"));
+        // The uncertainty is printed in micrometres, 800 below the table; the name 800 below that.
+        QCOMPARE(t["C421,5 [µm]"].y, 6000.0 + 800);
+        QCOMPARE(t["C43Kowalski"].y, 7600.0);
+        QCOMPARE(t["C43Kowalski"].align, TextAlign::Right);
+
+        d.gauge.set("CzySprawdzAuto", 0);
+        d.check.set("NiepPom", QVariant());
+        RecordingSurface r2;
+        certificate::PDT(r2, 1, 2, d, true);
+        t = placedTexts(r2);
+        QCOMPARE(t["C28"].x, 4000.0);
+        QCOMPARE(t["C29"].x, 9000.0);
+        QVERIFY(!t.contains("C30"));
+        QCOMPARE(t["1,18 [N]"].x, 9000.0);
+        QVERIFY(!t.contains("0,40 - 1,50 [N]"));
+        QCOMPARE(t["C43Kowalski"].y, 6800.0);
+        int separators = 0;
+        for (const Op &o : r2.of(Op::Line))
+            if (o.x1 == o.x2 && o.x1 > 1000 && o.x1 < 11000)
+                ++separators;
+        QCOMPARE(separators, 1);
+    }
+
+    void pdfReadBack()
+    {
+        const QString folder = freshTempDir();
+        CertificateData d = sampleCertificate();
+        QHash<int, QString> special{{2, QStringLiteral("Świadectwo nr ")}, {43, QStringLiteral("Sprawdził: ")}};
+        captions::parse(captionFile(special), d.captions);
+        CertificatePrintout doc(d);
+        const QString pdf = folder + "/cert.pdf";
+        QString err;
+        QVERIFY2(printout::writePdf(doc, pdf, &err), qPrintable(err));
+        if (qEnvironmentVariableIsSet("MEROLIN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("MEROLIN_KEEP_PDF"));
+
+        QProcess p;
+        p.start("pdftotext", {"-bbox", pdf, folder + "/cert.html"});
+        QVERIFY(p.waitForFinished());
+        const QString html = QString::fromUtf8(readAll(folder + "/cert.html"));
+        QCOMPARE(html.count("<page "), 2);
+        QVERIFY(html.contains("width=\"595"));
+        // Page point (x, y) lies at ((x + 1000) / 20, (y + 1000) / 20) points on the sheet.
+        auto word = [&](const QString &w, int page) {
+            const QStringList pages = html.split("<page ");
+            const QRegularExpression re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+                                        + QRegularExpression::escape(w) + "</word>");
+            const auto m = re.match(pages.value(page));
+            return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                                : QRectF();
+        };
+        const QRectF title = word("Świadectwo", 1);
+        QVERIFY(!title.isNull());
+        QVERIFY2(std::abs(title.top() - 50) < 2, qPrintable(QString::number(title.top())));
+        const QRectF number = word("S/7", 1);
+        QVERIFY(std::abs((title.left() + number.right()) / 2 - 300) < 2);
+        const QRectF lodz = word("Łódź", 1);
+        QVERIFY(!lodz.isNull());
+        QVERIFY(std::abs(lodz.top() - (1150 + 1000) / 20.0) < 2);
+        const QRectF name = word("Kowalski", 2);
+        QVERIFY(std::abs(name.right() - 550) < 1.5);
+        QVERIFY(std::abs(name.top() - (7600 + 1000) / 20.0) < 2);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("written") << QStringList{"--certificate", "--check", "CHECK", "--print-date", "2027-01-15"} << 0 << "";
+        QTest::newRow("unknown check") << QStringList{"--certificate", "--check", "999"} << 3 << "Nie ma sprawdzenia";
+        QTest::newRow("no readings") << QStringList{"--certificate", "--check", "EMPTY"} << 3
+                                     << "Brak danych do wydrukowania - Przerywam !";
+        QTest::newRow("bad date") << QStringList{"--certificate", "--check", "CHECK", "--print-date", "2027-02-30"} << 1
+                                  << "Niepoprawna data wydruku";
+        QTest::newRow("no kind") << QStringList{"--check", "CHECK"} << 1 << "--certificate albo --report";
+        QTest::newRow("unwritable") << QStringList{"--certificate", "--check", "CHECK", "--pdf", "/nonexistent/x.pdf"} << 4
+                                    << "Nie można zapisać pliku";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        Fixture f;
+        const qint64 gauge = f.addGauge();
+        std::vector<double> up(101, 1.0), down(101, 2.0);
+        const qint64 check = f.addCheck(gauge, up, down);
+        const qint64 empty = f.addCheck(gauge, {}, {});
+        f.db().close();
+        const QString pdf = f.folder + "/out.pdf";
+        QStringList a{"--database-folder", f.folder};
+        if (!args.contains("--pdf"))
+            a << "--pdf" << pdf;
+        for (QString s : args)
+            a << s.replace("EMPTY", QString::number(empty)).replace("CHECK", QString::number(check));
+
+        // The program itself, without any display.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_CONFIG_HOME", freshTempDir());
+        p.setProcessEnvironment(env);
+        p.start(QDir(qEnvironmentVariable("MEROLIN_TOOLS_DIR")).filePath("../merolin"), a);
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QCOMPARE(QFile::exists(pdf), exitCode == 0);
+        if (exitCode == 0) {
+            QVERIFY(readAll(pdf).startsWith("%PDF"));
+            QVERIFY(QFile::exists(f.folder + "/DrukS.TXT"));
+            QProcess t;
+            t.start("pdftotext", {pdf, "-"});
+            QVERIFY(t.waitForFinished());
+            const QString text = QString::fromUtf8(t.readAllStandardOutput());
+            QVERIFY2(text.contains("12027-01-15"), qPrintable(text));
+            QVERIFY(text.contains("1 grudnia 2026r."));
+        }
+    }
+};
+
+QTEST_MAIN(TestPrintout)
+#include "test_printout.moc"
