@@ -365,7 +365,7 @@ private slots:
         QVERIFY(std::abs((title.left() + number.right()) / 2 - 300) < 2);
         const QRectF lodz = word("Łódź", 1);
         QVERIFY(!lodz.isNull());
-        QVERIFY(std::abs(lodz.top() - (1150 + 1000) / 20.0) < 2);
+        QVERIFY(std::abs(lodz.top() - (1900 + 1000) / 20.0) < 2);
         const QRectF name = word("Kowalski", 2);
         QVERIFY(std::abs(name.right() - 550) < 1.5);
         QVERIFY(std::abs(name.top() - (7600 + 1000) / 20.0) < 2);
