@@ -139,7 +139,9 @@ void Merolin::buildMenu()
     actPrzelicz = act(spr, QStringLiteral("Przelicz dane"), [this] { m_results->przeliczDane(); }, false);
     spr->addSeparator();
     QMenu *druk = spr->addMenu(QStringLiteral("&Drukuj"));
-    actRaport = act(druk, QStringLiteral("&1. Raport z badań"), [] {});
+    actRaport = act(druk, QStringLiteral("&1. Raport z badań"), [this] {
+        printing::DRaport(m_state, !m_results->series().rows.empty(), this);
+    });
     actSwiadectwo = act(druk, QStringLiteral("&2. Świadectwo"), [this] {
         printing::Swiadectwo(m_state, !m_results->series().rows.empty(), this);
     });

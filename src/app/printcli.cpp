@@ -164,6 +164,12 @@ int run(const Options &o, QTextStream &err)
         captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
         ok = printout::writePdf(doc, o.pdf, &writeError);
+    } else {
+        ReportData data = printing::reportData(state);
+        report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
+        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
+        ReportPrintout doc(data);
+        ok = printout::writePdf(doc, o.pdf, &writeError);
     }
     if (!ok) {
         err << "Nie można zapisać pliku " << QDir::toNativeSeparators(o.pdf) << " (" << writeError << ")." << Qt::endl;

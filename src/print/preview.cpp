@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -541,3 +542,82 @@ void DrukS::drawShownPage(Surface &s, double zoom)
 void DrukS::turnPage(bool forward) { PageNo = forward ? 2 : 1; }
 
 QString DrukS::pageLabel() const { return QStringLiteral("%1/2").arg(PageNo); }
+
+// --- The test report ---
+
+int ReportPrintout::documentPageCount() const { return m_data.extraPageCount() + m_data.mainPageCount(); }
+
+void ReportPrintout::drawDocumentPage(Surface &s, int index, double zoom, bool picture)
+{
+    ReportPager pager;
+    pager.MainPageCount = m_data.mainPageCount();
+    pager.ExtraPageCount = m_data.extraPageCount();
+    for (int i = 0; i < index; ++i) {
+        pager.next();
+        // The page procedure draws page 3 in place of a missing page 2.
+        if (pager.PageNo == 2 && pager.MainPageCount == 2)
+            pager.PageNo = 3;
+    }
+    int pageNo = pager.PageNo;
+    report::PDT(s, zoom, pageNo, pager.ExtraPageIndex, m_data, picture);
+}
+
+QString ReportPrintout::fileStem() const
+{
+    return QStringLiteral("Raport_") + printout::fileNamePart(m_data.check.text(QStringLiteral("NumerS")));
+}
+
+DrukR::DrukR(AppState &state, ReportData &data, QWidget *parent)
+    : PrintPreview(state, QStringLiteral("DrukR"), QStringLiteral("Podgląd wydruku"), parent), m_data(data),
+      m_printout(data)
+{
+    SSCommand11 = new QPushButton(QStringLiteral("Drugie sprawdzenie"), SSPanel1);
+    SSCommand11->setObjectName(QStringLiteral("SSCommand11"));
+    SSCommand11->setGeometry(twRect(7200, 30, 1845, 345));
+    SSCommand11->setVisible(m_data.check.integer(QStringLiteral("IleSpr")) == 2);
+    connect(SSCommand11, &QPushButton::clicked, this, &DrukR::switchSeries);
+
+    // Table and chart show the first series, as its results do.
+    report::WypTablica(m_state.db(), m_data, 1, m_data.applyDeviations);
+    m_pager.MainPageCount = m_data.mainPageCount();
+    m_pager.ExtraPageCount = m_data.extraPageCount();
+    PageNo = 1;
+    start();
+}
+
+CaptionTable &DrukR::captionTable() { return m_data.captions; }
+
+void DrukR::drawShownPage(Surface &s, double zoom)
+{
+    m_pager.PageNo = PageNo;
+    report::PDT(s, zoom, PageNo, m_pager.ExtraPageIndex, m_data, true);
+    m_pager.PageNo = PageNo;
+    Picture1->setFocus();
+}
+
+void DrukR::turnPage(bool forward)
+{
+    m_pager.PageNo = PageNo;
+    if (forward)
+        m_pager.next();
+    else
+        m_pager.previous();
+    PageNo = m_pager.PageNo;
+}
+
+QString DrukR::pageLabel() const
+{
+    // Computed as the page was asked for: page 3 drawn in place of page 2 counts as the second.
+    ReportPager shown = m_pager;
+    if (shown.MainPageCount == 2 && shown.PageNo == 3)
+        shown.PageNo = 2;
+    return shown.label();
+}
+
+void DrukR::switchSeries()
+{
+    const int series = m_data.ShownSeries == 1 ? 2 : 1;
+    SSCommand11->setText(series == 2 ? QStringLiteral("Pierwsze sprawdzenie") : QStringLiteral("Drugie sprawdzenie"));
+    report::WypTablica(m_state.db(), m_data, series, m_data.applyDeviations);
+    redraw();
+}

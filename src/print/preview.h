@@ -4,6 +4,7 @@
 // page picture that the scroll bars move. DrukS previews the certificate, DrukR the test report.
 #include "print/captions.h"
 #include "print/certificate.h"
+#include "print/report.h"
 #include "print/printout.h"
 
 #include <QDialog>
@@ -152,4 +153,45 @@ protected:
 private:
     CertificateData &m_data;
     CertificatePrintout m_printout;
+};
+
+// The test report: the pages of the sequence in order.
+class ReportPrintout : public Printout {
+public:
+    explicit ReportPrintout(ReportData &data) : m_data(data) {}
+    int documentPageCount() const override;
+    void drawDocumentPage(Surface &s, int index, double zoom, bool picture) override;
+    QString fileStem() const override;
+
+private:
+    ReportData &m_data;
+};
+
+class QPushButton;
+
+// DrukR, "Podgląd wydruku": the test report, with the switch between the two series of a check that has them.
+class DrukR : public PrintPreview {
+    Q_OBJECT
+public:
+    // The first series is loaded from the database when the window opens.
+    DrukR(AppState &state, ReportData &data, QWidget *parent = nullptr);
+
+    CaptionTable &captionTable() override;
+    ReportPager &pager() { return m_pager; }
+    const ReportData &data() const { return m_data; }
+
+    // "Drugie sprawdzenie" / "Pierwsze sprawdzenie".
+    void switchSeries();
+    QPushButton *SSCommand11 = nullptr;
+
+protected:
+    Printout &printout() override { return m_printout; }
+    void drawShownPage(Surface &s, double zoom) override;
+    void turnPage(bool forward) override;
+    QString pageLabel() const override;
+
+private:
+    ReportData &m_data;
+    ReportPrintout m_printout;
+    ReportPager m_pager;
 };

@@ -30,6 +30,21 @@ CertificateData certificateData(const AppState &state)
     return d;
 }
 
+ReportData reportData(AppState &state)
+{
+    ReportData d;
+    d.check = state.currentCheck.value_or(Record());
+    d.gauge = state.currentGauge.value_or(Record());
+    d.CompanyName = state.CompanyName;
+    d.PrintDate = state.PrintDate;
+    d.ValueFormat = state.ValueFormat;
+    d.N = state.LastPointIndex;
+    d.applyDeviations = state.ApplyDeviceDeviations;
+    d.logo = logo(state.DatabaseFolder);
+    report::loadExtra(state.db(), d);
+    return d;
+}
+
 QString noReadingsText() { return QStringLiteral("Brak danych do wydrukowania - Przerywam !"); }
 
 void noReadingsNotice(AppState &state)
@@ -52,6 +67,24 @@ void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent)
         return;
     CertificateData data = certificateData(state);
     DrukS preview(state, data, parent);
+    preview.exec();
+}
+
+void DRaport(AppState &state, bool hasReadings, QWidget *parent)
+{
+    if (!hasReadings || !state.currentCheck) {
+        noReadingsNotice(state);
+        return;
+    }
+    {
+        SwiadectwoC texts(state, parent);
+        texts.arrangeForReport();
+        texts.exec();
+    }
+    if (!state.DialogAccepted)
+        return;
+    ReportData data = reportData(state);
+    DrukR preview(state, data, parent);
     preview.exec();
 }
 

@@ -3,6 +3,7 @@
 // the default certificate texts ("&Ustawienia" / "&Tekst świadectwa"), and what the command line
 // prints. They work on the shown check of the shared state.
 #include "print/certificate.h"
+#include "print/report.h"
 
 #include <QImage>
 #include <QString>
@@ -19,12 +20,18 @@ QImage logo(const QString &databaseFolder);
 // captions are left for the preview or the caller to read.
 CertificateData certificateData(const AppState &state);
 
+// The test report of the shown check: its texts and results, the gauge, the additional measurements;
+// the readings of a series are loaded by report::WypTablica, the captions by the preview or the caller.
+ReportData reportData(AppState &state);
+
 // The notice when the shown check has no readings.
 void noReadingsNotice(AppState &state);
 QString noReadingsText();
 
 // The certificate command: the check's texts in SwiadectwoC, then the preview DrukS.
 void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent);
+// The report command DRaport: the header texts in SwiadectwoC arranged for the report, then DrukR.
+void DRaport(AppState &state, bool hasReadings, QWidget *parent);
 // "&Tekst świadectwa": the default texts in USwiadectwo.
 void TekstSwiadectwa(AppState &state, QWidget *parent);
 

@@ -1,0 +1,490 @@
+// The test report: its pages on a recording surface (readings table, continuation pages, results
+// block, additional measurements, chart), the page sequence, one PDF read back, the report window
+// driven from the main window, and the report from the command line.
+#include "app/merolin.h"
+#include "fixture.h"
+#include "modaldriver.h"
+#include "print/certwindows.h"
+#include "print/preview.h"
+#include "print/printout.h"
+#include "print/report.h"
+#include "print/surface.h"
+#include "testenv.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+using Op = RecordingSurface::Op;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Record extraRow(int kat, std::initializer_list<double> values)
+{
+    Record r;
+    r.set("Kat", kat);
+    int i = 1;
+    for (double v : values)
+        r.set(QStringLiteral("P%1").arg(i++), v);
+    return r;
+}
+
+// A report of N points (Skok 100 µm unless given); readings up = p/10, down = -p/10 (p the point).
+ReportData reportOf(int N, double skok = 100)
+{
+    ReportData d;
+    d.N = N;
+    d.ValueFormat = "0.0";
+    d.CompanyName = "Laboratorium";
+    d.PrintDate = "2027-01-15";
+    d.gauge.set("Zakres", N * skok / 1000).set("Skok", skok).set("CzySprawdzAuto", -1).set("NaciskMin", 0.4)
+        .set("NaciskMax", 1.5).set("Histereza", 3).set("BladP", 12).set("Blad2", 8).set("Blad1", 6).set("Blad05", 5)
+        .set("Blad01", 3).set("ZmianaW", 4).set("RozrzutW", 3).set("ZakresRN", 0.5).set("HisterezaN", 0.3);
+    d.check.set("NumerS", "R/1").set("Op1", "Czujnik").set("Op4", "Warunki").set("Op5", "Spójność")
+        .set("Op9", "Uwagi").set("IleSpr", 1).set("Nacisk", 1.2).set("ZakresRN", 0.02).set("HisterezaN", 0.02)
+        .set("RozrzutW", 3).set("ZmianaW", 3.2).set("Histereza", 1.5).set("NiepPom", 1.5);
+    for (const char *f : {"BladP", "Blad2", "Blad1", "Blad05", "Blad01"})
+        for (const char *suffix : {"g", "d", ""})
+            d.check.set(QLatin1String(f) + QLatin1String(suffix), 2.5);
+    d.up.resize(std::size_t(N) + 1);
+    d.down.resize(std::size_t(N) + 1);
+    d.pointDeviations.assign(std::size_t(N) + 1, 0.0);
+    for (int p = 0; p <= N; ++p) {
+        d.up[std::size_t(p)] = p / 10.0;
+        d.down[std::size_t(p)] = -p / 10.0;
+    }
+    d.MaxAbsError = N / 10.0;
+    captions::fillNumbered(d.captions);
+    return d;
+}
+
+struct Drawn {
+    double x, y;
+    TextAlign align;
+    QString font;
+    double points;
+};
+// Texts of a page at zoom 1 by their text (the last one drawn wins), in page points.
+QMultiHash<QString, Drawn> texts(const RecordingSurface &r)
+{
+    QMultiHash<QString, Drawn> out;
+    for (const Op &o : r.of(Op::Text))
+        out.insert(o.text, Drawn{o.x1 - 1000, o.y1 - 1000, o.align, o.font.family(), o.font.pointSizeF()});
+    return out;
+}
+
+RecordingSurface page(const ReportData &d, int pageNo, int extraIndex = 0, int *drawnAs = nullptr)
+{
+    RecordingSurface r;
+    int p = pageNo;
+    report::PDT(r, 1, p, extraIndex, d, false);
+    if (drawnAs)
+        *drawnAs = p;
+    return r;
+}
+
+bool hasText(const RecordingSurface &r, const QString &t) { return r.texts().contains(t); }
+
+// A gauge of 25 mm every 100 µm (N 250) with one check of two series and every kind of additional
+// measurement, in the fixture's database.
+struct StoredReport {
+    Fixture f;
+    qint64 check = 0;
+
+    StoredReport()
+    {
+        const qint64 gauge = f.addGauge(Record().set("Zakres", 25).set("Skok", 100));
+        std::vector<double> up(251), down(251);
+        for (int p = 0; p <= 250; ++p) {
+            up[std::size_t(p)] = p % 7 - 3;
+            down[std::size_t(p)] = p % 5 - 2;
+        }
+        check = f.addCheck(gauge, up, down, Record().set("IleSpr", 2).set("Op1", "Czujnik zębaty").set("NiepPom", 1.5));
+        for (int k = 0; 10 * k <= 250; ++k)
+            for (int dir = 0; dir < 2; ++dir) {
+                Record row;
+                row.set("ID", gauge).set("IDP", *f.db().NoweID("IDP", "Pomiary")).set("NrSpr", 2).set("IDid", check);
+                for (int j = 0; j < 10 && 10 * k + j <= 250; ++j)
+                    row.set(QStringLiteral("P%1").arg(j), dir == 0 ? 9.0 : -9.0);
+                QVERIFY(f.db().insert("Pomiary", row));
+            }
+        for (const Record &r : {extraRow(0, {1, 4}), extraRow(1, {1, 1.2, 1.18, 1.21, 1.17, 1.19, 1.18}),
+                                extraRow(2, {1, -1, 0, 2}), extraRow(4, {1, 2, 3})}) {
+            Record row = r;
+            row.set("ID", gauge).set("IDid", check);
+            QVERIFY(f.db().insert("InnePomiary", row));
+        }
+    }
+};
+
+QString pdfText(const QString &pdf, bool bbox = false)
+{
+    QProcess t;
+    QStringList args;
+    if (bbox)
+        args << "-bbox";
+    t.start("pdftotext", args << pdf << "-");
+    t.waitForFinished();
+    return QString::fromUtf8(t.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+    void init() { modalDriver().reset(); }
+
+    void readingsTable_data()
+    {
+        QTest::addColumn<int>("N");
+        QTest::addColumn<int>("extraIndex");
+        QTest::addColumn<int>("firstPoint");
+        QTest::addColumn<int>("lastPoint");
+        QTest::newRow("N 100") << 100 << 0 << 0 << 100;
+        QTest::newRow("N 25") << 25 << 0 << 0 << 25;
+        QTest::newRow("N 5") << 5 << 0 << 0 << 5;
+        QTest::newRow("N 250, second continuation") << 250 << 2 << 200 << 250;
+        QTest::newRow("N 200, last continuation") << 200 << 2 << 200 << 200;
+    }
+    void readingsTable()
+    {
+        QFETCH(int, N);
+        QFETCH(int, extraIndex);
+        QFETCH(int, firstPoint);
+        QFETCH(int, lastPoint);
+        ReportData d = reportOf(N);
+        d.logo = QImage(10, 10, QImage::Format_RGB32);   // off = 0
+        const RecordingSurface r = page(d, 1, extraIndex);
+        const auto t = texts(r);
+        // Every point of the page in its own cell: upward value in the upper left, downward in the lower right.
+        int values = 0;
+        for (const Op &o : r.of(Op::Text)) {
+            if (o.font.pointSizeF() != 8 || o.y1 - 1000 < 4000 || o.y1 - 1000 > 9400 || o.text == "15" || o.text == "16")
+                continue;
+            ++values;
+        }
+        QCOMPARE(values, 2 * (lastPoint - firstPoint + 1));
+        for (int pt = firstPoint; pt <= lastPoint; ++pt) {
+            const int q = pt - firstPoint, row = q / 10, col = q % 10;
+            const QString upText = formatNumber(pt / 10.0, "0.0");
+            bool found = false;
+            for (const Drawn &w : t.values(upText))
+                found = found || (w.x == 1050 + 900 * col && w.y == 4050 + 500 * row && w.align == TextAlign::Left);
+            QVERIFY2(found, qPrintable(QStringLiteral("point %1").arg(pt)));
+            const QString downText = formatNumber(-pt / 10.0, "0.0");
+            found = false;
+            const double downX = row == 10 ? 1850 : 1800 + 900 * col;
+            for (const Drawn &w : t.values(downText))
+                found = found || (w.x == downX && w.y == 4300 + 500 * row && w.align == TextAlign::Right);
+            QVERIFY2(found, qPrintable(QStringLiteral("point %1 down").arg(pt)));
+        }
+        // Row labels while the row's first point exists; column heads 0.00 to 0.90.
+        const int labelled = (lastPoint - firstPoint) / 10 + 1;
+        for (int row = 0; row <= 10; ++row) {
+            const QString label = formatNumber((firstPoint + 10 * row) * 0.1, "0.00");
+            bool found = false;
+            for (const Drawn &w : t.values(label))
+                found = found || (w.x == 900 && w.y == 4200 + 500 * row);
+            QCOMPARE(found, row < labelled);
+        }
+        QCOMPARE(t.value("0,90").x, 1500.0 + 900 * 9);
+        QCOMPARE(t.value("0,90").y, 3600.0);
+    }
+
+    void pageSequence()
+    {
+        // Five pages for N 250 with additional measurements; the footers number them 1/5 to 5/5.
+        ReportData d = reportOf(250, 10);
+        d.extra[4] << extraRow(4, {1, 2, 3});
+        ReportPrintout doc(d);
+        QCOMPARE(doc.documentPageCount(), 5);
+        RecordingSurface all;
+        QVERIFY(printout::printAll(doc, all));
+        QStringList footers;
+        for (const QString &t : all.texts())
+            if (t.startsWith("38"))
+                footers << t;
+        QCOMPARE(footers, (QStringList{"381/5", "382/5", "383/5", "384/5", "385/5"}));
+        QCOMPARE(all.of(Op::NewPage).size(), 4);
+        QCOMPARE(all.ops.last().kind, Op::EndDocument);
+        QVERIFY(all.texts().contains("1,00"));   // first continuation labels its first row 1.00
+
+        ReportPager pager{3, 2};
+        QStringList labels{pager.label()};
+        for (int i = 0; i < 5; ++i) {
+            pager.next();
+            labels << pager.label();
+        }
+        QCOMPARE(labels, (QStringList{"1/5", "2/5", "3/5", "4/5", "5/5", "5/5"}));
+        pager.previous();
+        QCOMPARE(pager.label(), QStringLiteral("4/5"));
+        pager.previous();
+        pager.previous();
+        QCOMPARE(pager.label(), QStringLiteral("2/5"));
+
+        // Without additional measurements: two pages, the second being the chart.
+        ReportData two = reportOf(80);
+        int drawnAs = 0;
+        const RecordingSurface second = page(two, 2, 0, &drawnAs);
+        QCOMPARE(drawnAs, 3);
+        QVERIFY(hasText(second, "382/2"));
+        QVERIFY(hasText(second, "32"));
+        QVERIFY(hasText(page(two, 1), "381/2"));
+    }
+
+    void headAndResultsBlock()
+    {
+        ReportData d = reportOf(100);
+        // Without a logo the company name stands at the top and the page moves up by 1000.
+        auto t = texts(page(d, 1));
+        QCOMPARE(t.value("Laboratorium").y, 0.0);
+        QCOMPARE(t.value("12027-01-15").x, 10000.0);
+        QCOMPARE(t.value("2R/1").y, 500.0);
+        QCOMPARE(t.value("14").y, 3250.0 - 1000);
+
+        // The results block: rows 250 apart from off + 9900; the error rows with upward, downward, both.
+        d.logo = QImage(10, 10, QImage::Format_RGB32);
+        t = texts(page(d, 1));
+        QCOMPARE(t.value("21").y, 10150.0 + 25);
+        QCOMPARE(t.value("1,20 [N]").x, 8000.0);
+        QCOMPARE(t.value("0,40 - 1,50 [N]").x, 9250.0);
+        QCOMPARE(t.values("0,02 [N]").size(), 2);
+        QCOMPARE(t.values("0,02 [N]").last().y, 10400.0 + 25);
+        QCOMPARE(t.value("31").y, 10150.0 + 250 * 10 + 25);
+        QCOMPARE(t.value("54").y, 10150.0 + 250 * 5 + 25);   // heads in the hysteresis row
+        QCOMPARE(t.value("54").x, 6000.0);
+
+        // Blad05 and Blad01 Null: two rows fewer; without automatic evaluation the values stand at 9500.
+        d.check.setNull("Blad05").setNull("Blad01");
+        d.gauge.set("CzySprawdzAuto", 0);
+        const RecordingSurface r = page(d, 1);
+        t = texts(r);
+        QVERIFY(!t.contains("30") && !t.contains("31"));
+        QCOMPARE(t.value("1,20 [N]").x, 9500.0);
+        QVERIFY(!t.contains("0,40 - 1,50 [N]"));
+        QCOMPARE(t.value("54").x, 7500.0);
+        double bottom = 0;
+        for (const Op &o : r.of(Op::Line))
+            if (o.width == 2 && o.y1 == o.y2)
+                bottom = std::max(bottom, o.y1 - 1000);
+        QCOMPARE(bottom, 9900.0 + 250 * 9 + 250);
+
+        // A long Op1 stops at y 4150; the next block follows the last printed line.
+        QStringList many;
+        for (int i = 1; i <= 20; ++i)
+            many << QStringLiteral("wiersz %1").arg(i);
+        d.check.set("Op1", many.join("\r\n"));
+        t = texts(page(d, 1));
+        QVERIFY(t.contains("wiersz 11") && !t.contains("wiersz 12"));   // 2000 + 200 * 10 = 4000, then 4200 > 4150
+        QCOMPARE(t.value("wiersz 11").y, 4000.0);
+        QCOMPARE(t.value("Warunki").y, 4250.0);
+    }
+
+    void additionalMeasurements()
+    {
+        ReportData d = reportOf(100);
+        d.logo = QImage(10, 10, QImage::Format_RGB32);
+        d.check.set("ZmianaW", double(3.2f));
+        d.extra[0] << extraRow(0, {1.5, 4.7});
+        // Averages above 1000 g: the printed minimum comes from the readings.
+        d.extra[1] << extraRow(1, {1, 12.0, 12.2, 12.0, 12.2, 12.0, 12.2}) << extraRow(1, {2, 11.0, 11.5, 11.0, 11.5, 11.0, 11.5});
+        d.extra[3] << extraRow(3, {50, 52, 54});
+        d.extra[2] << extraRow(2, {1, -1, 1, 0}) << extraRow(2, {2, 0, 1, 0}) << extraRow(2, {3, 2, 0, 1});
+        d.extra[4] << extraRow(4, {1.25, 1.5, 1.75});
+        d.check.set("SilaK", 1.75);
+        const RecordingSurface r = page(d, 2);
+        const auto t = texts(r);
+        QCOMPARE(t.value("3,2").x, 8332.0);          // one value: the two agree as printed
+        QCOMPARE(t.value("1100 [g]").y, 3200.0 + 400 + 500 + 25);
+        QCOMPARE(t.value("11,00 [N]").x, 9950.0);
+        QCOMPARE(t.value("1220 [g]").y, 3200.0 + 400 + 500 + 225);
+        QVERIFY(t.contains("120 [g]"));             // spread 1220 - 1100
+        QVERIFY(t.contains("52 [g]") && t.contains("0,52 [N]"));
+        QVERIFY(t.contains("3,0 [µm]"));            // largest spread of the repeatability columns (-1..2)
+        QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75"));
+        QVERIFY(t.contains("1,5 [µm]"));
+        QVERIFY(hasText(r, "382/3"));
+
+        // Only Kat 4: the section on F1 to Fmax and the uncertainty.
+        ReportData only = reportOf(100);
+        only.logo = d.logo;
+        only.extra[4] << extraRow(4, {1, 2, 3});
+        const auto u = texts(page(only, 2));
+        QVERIFY(!u.contains("39") && !u.contains("43") && !u.contains("62"));
+        QCOMPARE(u.value("78").y, 3200.0 + 50);
+        QCOMPARE(u.value("72").y, 3200.0 + 450 + 50);
+
+        // P2 − P1 that differs from the stored change: both, separated.
+        d.check.set("ZmianaW", 3.0);
+        QVERIFY(texts(page(d, 2)).contains("3,2 / 3,0"));
+    }
+
+    void chartGrid_data()
+    {
+        QTest::addColumn<double>("M");
+        QTest::addColumn<int>("step");
+        QTest::newRow("30") << 30.0 << 3;
+        QTest::newRow("12") << 12.0 << 2;
+        QTest::newRow("8") << 8.0 << 1;
+    }
+    void chartGrid()
+    {
+        QFETCH(double, M);
+        QFETCH(int, step);
+        ReportData d = reportOf(100);
+        d.logo = QImage(10, 10, QImage::Format_RGB32);
+        d.MaxAbsError = M;
+        const RecordingSurface r = page(d, 3);
+        QCOMPARE(report::chartGridStep(4000 / (2 * M)), step);
+        QList<double> ys;
+        for (const Op &o : r.lines(QColor(128, 128, 128)))
+            if (o.style == PenStyle::Dot && o.y1 == o.y2 && o.y1 - 1000 < 6000 + 0.001)
+                ys << o.y1 - 1000;
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        QCOMPARE(ys.size(), int(M / step) + 1);
+        QVERIFY(std::abs(ys[ys.size() - 2] - (6000 - 4000 / (2 * M) * step)) < 1e-6);
+        // Vertical lines at 1 to 9 mm, the scale numbers 0 to 10.
+        int verticals = 0;
+        for (const Op &o : r.lines(QColor(128, 128, 128)))
+            verticals += o.x1 == o.x2;
+        QCOMPARE(verticals, 9);
+        QVERIFY(hasText(r, "10") && hasText(r, "0"));
+        QCOMPARE(r.lines(QColor(0, 0, 255)).size(), 100 + 1);   // 100 segments and the legend
+    }
+
+    void chartEnds()
+    {
+        ReportData d = reportOf(10);
+        d.gauge.set("Zakres", 0);
+        d.MaxAbsError = 1e7;
+        d.up[3] = kNull;
+        const RecordingSurface r = page(d, 3);
+        QVERIFY(r.ops.size() < 5000);
+        QCOMPARE(r.lines(QColor(0, 0, 255)).size(), 10 - 2 + 1);   // two segments touch the Null point
+        ReportData zero = reportOf(10);
+        zero.MaxAbsError = 0;
+        QVERIFY(page(zero, 3).ops.size() < 500);
+    }
+
+    void reportWindow()
+    {
+        StoredReport s;
+        s.f.window();
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            QCOMPARE(c->windowTitle(), QStringLiteral("Treść nagłówka raportu"));
+            QVERIFY(c->Text1->isVisible() && c->Text4->isVisible() && c->Text5->isVisible());
+            QVERIFY(!c->Text8->isVisible() && !c->Text3->isVisible() && !c->Text9->isVisible());
+            QCOMPARE(c->Text5->y(), tw(1470));
+            QCOMPARE(c->Command1->y(), tw(2640));
+            c->Text7->setText("2027-02-01");
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukR *>(w);
+            QCOMPARE(p->windowTitle(), QStringLiteral("Podgląd wydruku"));
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/5"));
+            QVERIFY(p->SSCommand11->isVisible());
+            QCOMPARE(p->data().ShownSeries, 1);
+            QCOMPARE(p->data().MaxAbsError, 3.0);
+            QStringList labels;
+            for (int i = 0; i < 5; ++i) {
+                p->SSCommand2->click();
+                labels << p->Label1->text();
+            }
+            QCOMPARE(labels, (QStringList{"2/5", "3/5", "4/5", "5/5", "5/5"}));
+            p->SSCommand11->click();
+            QCOMPARE(p->SSCommand11->text(), QStringLiteral("Pierwsze sprawdzenie"));
+            QCOMPARE(p->data().ShownSeries, 2);
+            QCOMPARE(p->data().MaxAbsError, 9.0);
+            p->SSCommand1->click();
+            QCOMPARE(p->Label1->text(), QStringLiteral("4/5"));
+
+            // Printing: every page in order, the shown page and zoom unchanged.
+            RecordingSurface printed;
+            struct Kept : RecordingSurface {
+                RecordingSurface &out;
+                explicit Kept(RecordingSurface &o) : out(o) {}
+                ~Kept() override { out.ops = ops; }
+            };
+            p->hasPrinter = [] { return true; };
+            p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<Kept>(printed); };
+            p->SSCommand3->click();
+            QStringList footers;
+            for (const QString &t : printed.texts())
+                if (t.startsWith("38"))
+                    footers << t;
+            QCOMPARE(footers, (QStringList{"381/5", "382/5", "383/5", "384/5", "385/5"}));
+            QCOMPARE(p->Label1->text(), QStringLiteral("4/5"));
+            p->close();
+        }, "DrukR");
+        s.f.window().actRaport->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QVERIFY(QFile::exists(s.f.folder + "/DrukR.TXT"));
+        QCOMPARE(s.f.state.PrintDate, QStringLiteral("2027-02-01"));
+    }
+
+    void reportAsPdfFromTheCommandLine()
+    {
+        StoredReport s;
+        s.f.db().close();
+        const QString pdf = s.f.folder + "/raport.pdf";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.insert("XDG_CONFIG_HOME", freshTempDir());
+        p.setProcessEnvironment(env);
+        p.start(QDir(qEnvironmentVariable("MEROLIN_TOOLS_DIR")).filePath("../merolin"),
+                {"--database-folder", s.f.folder, "--pdf", pdf, "--report", "--check", QString::number(s.check),
+                 "--series", "2", "--print-date", "2027-03-04"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        if (qEnvironmentVariableIsSet("MEROLIN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("MEROLIN_KEEP_PDF"));
+        const QString html = pdfText(pdf, true);
+        QCOMPARE(html.count("<page "), 5);
+        QVERIFY(html.contains(">12027-03-04</word>"));
+        QVERIFY(html.contains(">zębaty</word>"));
+        // The second series' readings (9,0 and -9,0) fill the table; point 0's upward value sits at
+        // ((1050 + 1000) / 20, (4050 - 1000 + 1000) / 20) points.
+        const QRegularExpression first("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>9,0</word>");
+        const auto m = first.match(html);
+        QVERIFY(m.hasMatch());
+        QVERIFY(std::abs(m.captured(1).toDouble() - 102.5) < 1);
+        QVERIFY(std::abs(m.captured(2).toDouble() - 202.5) < 2);   // no logo: the page moves up by 1000
+        QVERIFY(pdfText(pdf).contains("385/5"));
+
+        // A series the check does not have: nothing to print.
+        QProcess q;
+        q.setProcessEnvironment(env);
+        QFile::remove(pdf);
+        q.start(QDir(qEnvironmentVariable("MEROLIN_TOOLS_DIR")).filePath("../merolin"),
+                {"--database-folder", s.f.folder, "--pdf", pdf, "--report", "--check", "999"});
+        QVERIFY(q.waitForFinished(60000));
+        QCOMPARE(q.exitCode(), 3);
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
