@@ -277,11 +277,15 @@ private slots:
                                         "Rozrzutu wskazań:", "Niepewność pomiaru:"}));
         QCOMPARE(units, (QStringList{"[N]", "[N]", "[N]", "[µm]", "[µm]", "[µm]"}));
         QCOMPARE(hiddenSeen, hidden);
-        // The ">>" buttons keep their place but are not offered yet.
+        // The ">>" buttons stay also beside hidden rows; the force button spans the three force rows.
         for (QPushButton *b : {p.SSPanel1, p.SSPanel2, p.SSPanel3}) {
-            QVERIFY(b->isHidden());
-            QVERIFY(b->geometry().width() > 0 && b->geometry().height() > 0);
+            QVERIFY(b->isVisible());
+            QCOMPARE(b->text(), QStringLiteral(">>"));
         }
+        QCOMPARE(p.SSPanel1->geometry().top(), p.Text4->geometry().top());
+        QCOMPARE(p.SSPanel1->geometry().bottom(), p.Text2->geometry().bottom());
+        QCOMPARE(p.SSPanel2->geometry().top(), p.Text6->geometry().top());
+        QCOMPARE(p.SSPanel3->geometry().top(), p.Text5->geometry().top());
         QCOMPARE(p.Command1->text(), QStringLiteral("&Zapisz"));
         QCOMPARE(p.Command2->text(), QStringLiteral("&Anuluj"));
         if (hidden.isEmpty() && nullFields.isEmpty()) {
@@ -427,7 +431,8 @@ private slots:
         QCOMPARE(p->Text7->maxLength(), 20);
         QCOMPARE(p->Text3->maxLength(), 10);
         for (QPushButton *b : {p->SSPanel1, p->SSPanel2, p->SSPanel3, p->SSPanel4})
-            QVERIFY(b->isHidden());
+            QVERIFY(b->isVisible());
+        QCOMPARE(p->SSPanel4->geometry().top(), p->Text11->geometry().top());
         QCOMPARE(p->Text2->text(), QStringLiteral("1,1"));
         QCOMPARE(p->Text5->text(), QStringLiteral("2"));
         grabIfAsked(p.get(), "popspr");

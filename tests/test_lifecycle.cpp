@@ -10,6 +10,10 @@
 #include "fixture.h"
 #include "measure/pomiarinne.h"
 #include "measure/pomklaw.h"
+#include "measure/pomnacisk.h"
+#include "measure/pomsilab.h"
+#include "measure/pomsilak.h"
+#include "measure/pomzrw.h"
 #include "modaldriver.h"
 #include "store/checks.h"
 #include "testenv.h"
@@ -311,6 +315,136 @@ private slots:
         // Nothing else was written.
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), 2);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary WHERE IDid <> ?", {expectedId}), 2);
+    }
+
+    // A new check whose additional parameters come from the ">>" windows: their rows land in
+    // InnePomiary under the new check, their results in its record (forces with their decimals
+    // although ValueFormat is "0"); rows left under the new IDid by a killed run are not inherited.
+    // Then corrections through ">>": one stored, one refused by the database and so undone.
+    void newCheckThroughExtraWindows()
+    {
+        Fixture f;
+        const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1).set("FormatDanych", 0).set("ZakresRN", 0.3)
+                                              .set("HisterezaN", 0.2).set("ZmianaW", 4).set("RozrzutW", 2));
+        Merolin &w = f.window();
+        selectThroughRegister(f, 1, gaugeId);
+        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
+        const qint64 newId = *f.db().NoweID("IDid", "Sprawdzenia");
+        insertExtraRow(f, gaugeId, newId, 4);   // left over from a killed run
+        insertExtraRow(f, gaugeId + 1, newId, 2);
+        std::vector<double> up, down;
+        makeSeries(10, up, down);
+
+        onModal([&](QWidget *d) {
+            fillHeader(d, "SP/7", "Nowak", QString());
+            clickChild(d, "Command1");
+        }, "DaneBaza");
+        onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
+        onModal([&](QWidget *p) {
+            auto *pi = qobject_cast<PomiarInne *>(p);
+            QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 0);
+            pi->SSPanel1->click();
+            pi->SSPanel2->click();
+            pi->SSPanel3->click();
+            QCOMPARE(pi->Text4->text(), QStringLiteral("1,20"));
+            QCOMPARE(pi->Text3->text(), QStringLiteral("0,02"));
+            QCOMPARE(pi->Text2->text(), QStringLiteral("0,02"));
+            QCOMPARE(pi->Text6->text(), QStringLiteral("3"));
+            QCOMPARE(pi->Text5->text(), QStringLiteral("3"));
+            pi->Text1->setText("0,8");
+            clickChild(p, "Command1");
+        }, "PomiarInne");
+        onModal([&](QWidget *win) {
+            auto *n = qobject_cast<PomNacisk *>(win);
+            n->Text1->setText("0");
+            QTest::keyClick(n->Text1, Qt::Key_Return);
+            for (const char *g : {"120", "118", "121", "117", "119", "118"}) {
+                QTest::keyClicks(n->Text1, g);
+                QTest::keyClick(n->Text1, Qt::Key_Return);
+            }
+            for (QLineEdit *b : n->Text2)
+                b->setText("95");
+            clickChild(win, "Command1");
+        }, "PomNacisk");
+        onModal([&](QWidget *win) {
+            auto *b = qobject_cast<PomSilaB *>(win);
+            b->Text4->setText("2");
+            b->Text3->setText("5");
+            clickChild(win, "Command1");
+        }, "PomSilaB");
+        onModal([&](QWidget *win) {
+            auto *z = qobject_cast<PomZRW *>(win);
+            z->dodajWiersz();
+            for (const char *v : {"-1", "1", "0", "1", "2", "0"}) {
+                z->Text1->setText(v);
+                QTest::keyClick(z->Text1, Qt::Key_Return);
+            }
+            clickChild(win, "Command1");
+        }, "PomZRW");
+        w.actSprNowe->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+
+        auto check = readCheck(f.db(), newId);
+        QVERIFY(check);
+        QCOMPARE(float(check->num("Nacisk")), 1.2f);
+        QCOMPARE(float(check->num("ZakresRN")), 0.02f);
+        QCOMPARE(float(check->num("HisterezaN")), 0.02f);
+        QCOMPARE(float(check->num("ZmianaW")), 3.0f);
+        QCOMPARE(float(check->num("RozrzutW")), 3.0f);
+        auto kinds = [&](qint64 id) {
+            QList<qint64> k;
+            for (const Record &r : f.db().select("SELECT Kat FROM InnePomiary WHERE IDid = ? ORDER BY Kat", {id}))
+                k << r.integer("Kat");
+            return k;
+        };
+        QCOMPARE(kinds(newId), (QList<qint64>{0, 1, 2, 2, 3}));
+        QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary WHERE ID <> ?", {gaugeId}), 0);
+        QCOMPARE(float(f.db().selectOne("SELECT P3 FROM InnePomiary WHERE IDid = ? AND Kat = 1", {newId})->num("P3")),
+                 1.18f);
+
+        // Corrections: the angular force through ">>" is stored with the check ...
+        f.msg.clear();
+        selectCheckInState(f, newId);
+        onModal([&](QWidget *win) {
+            qobject_cast<PopSpr *>(win)->SSPanel4->click();
+            clickChild(win, "Command1");
+        }, "PopSpr");
+        onModal([&](QWidget *win) {
+            auto *k = qobject_cast<PomSilaK *>(win);
+            k->Text4->setText("0,5");
+            k->Text3->setText("0,62");
+            k->Text1->setText("0,6");
+            clickChild(win, "Command1");
+        }, "PomSilaK");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(f.msg.messages.isEmpty());
+        QCOMPARE(float(readCheck(f.db(), newId)->num("SilaK")), 0.62f);
+        QCOMPARE(kinds(newId), (QList<qint64>{0, 1, 2, 2, 3, 4}));
+
+        // ... and a correction the database refuses takes its ">>" measurements back with it.
+        const auto sideBefore = f.db().select("SELECT * FROM InnePomiary WHERE IDid = ? AND Kat = 0", {newId});
+        QVERIFY(f.db().exec("CREATE TRIGGER refuse_check BEFORE UPDATE ON Sprawdzenia "
+                            "BEGIN SELECT RAISE(ABORT, 'tylko do odczytu'); END"));
+        onModal([&](QWidget *win) {
+            qobject_cast<PopSpr *>(win)->SSPanel2->click();
+            QCOMPARE(qobject_cast<PopSpr *>(win)->Text5->text(), QStringLiteral("7"));
+            clickChild(win, "Command1");
+        }, "PopSpr");
+        onModal([&](QWidget *win) {
+            qobject_cast<PomSilaB *>(win)->Text3->setText("9");
+            clickChild(win, "Command1");
+        }, "PomSilaB");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY(f.msg.lastText().startsWith(
+            "Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.\r"));
+        const auto sideAfter = f.db().select("SELECT * FROM InnePomiary WHERE IDid = ? AND Kat = 0", {newId});
+        QCOMPARE(sideAfter.size(), 1);
+        QCOMPARE(sideAfter[0].num("P2"), sideBefore[0].num("P2"));
+        QCOMPARE(float(readCheck(f.db(), newId)->num("ZmianaW")), 3.0f);
     }
 
     // Cancelling in any of the three windows writes nothing; the next check gets the same IDid. The

@@ -3,6 +3,7 @@
 // current rows, the selected gauge and check, the per-point arrays and the results of the last
 // evaluation. The main window owns it and hands it to every window it opens.
 #include "checks/evaluation.h"
+#include "core/numbers.h"
 #include "store/database.h"
 #include "store/record.h"
 #include "ui/formhost.h"
@@ -74,6 +75,13 @@ public:
 
     // --- Hand-over between windows ---
     bool DialogAccepted = false;
+    // Results a window of an additional measurement hands back to its opener (kNull: none), and
+    // where such a window opens: its outer left edge and top on the screen, in pixels.
+    double ExtraResult1 = kNull;
+    double ExtraResult2 = kNull;
+    double ExtraResult3 = kNull;
+    int ChildLeft = 0;
+    int ChildTop = 0;
     QString PrintDate;
     int EdCzujPositions[2] = {0, 0};      // remembered list positions of the gauge editor
 

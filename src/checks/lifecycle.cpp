@@ -64,6 +64,12 @@ void CheckLifecycle::nowe()
         notice(QStringLiteral("Nie wprowadzono czujnika - Przerywam !"));
         return;
     }
+    // Additional measurements under the new IDid can only be left over from a run that was killed;
+    // the new check must not inherit them.
+    if (!deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &err)) {
+        notice(QStringLiteral("Błąd bazy danych - Przerywam !") + QLatin1Char('\r') + err);
+        return;
+    }
     const Record gauge = *m_state.currentGauge;
 
     m_state.DialogAccepted = true;
@@ -167,9 +173,16 @@ void CheckLifecycle::popraw()
     if (!m_state.DialogAccepted)
         return;
     QString err;
-    if (!storeCheckCorrection(m_state.db(), check.integer(QStringLiteral("IDid")), window->changes(), &err))
+    if (!storeCheckCorrection(m_state.db(), check.integer(QStringLiteral("IDid")), window->changes(), &err)) {
+        // A correction is one unit: without its check fields the measurements of its ">>" windows go too.
+        QString undoErr;
+        const bool undone = window->undoExtraMeasurements(&undoErr);
         notice(QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
-               + QLatin1Char('\r') + err);
+               + QLatin1Char('\r') + err
+               + (undone ? QString()
+                         : QLatin1Char('\r') + QStringLiteral("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.")
+                               + QLatin1Char('\r') + undoErr));
+    }
 }
 
 void CheckLifecycle::usun()

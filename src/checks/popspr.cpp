@@ -4,6 +4,7 @@
 #include "checks/danebaza.h"
 #include "measure/parameterrows.h"
 #include "store/record.h"
+#include "store/extrameasurements.h"
 #include "ui/datepick.h"
 #include "ui/inputops.h"
 #include "core/numbers.h"
@@ -90,6 +91,15 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 3015, 5250, 1215, 390);
     Command2->setObjectName(QStringLiteral("Command2"));
+    // The side-force and angular-force windows open one button height lower than their buttons.
+    connect(SSPanel1, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::Force, SSPanel1, 0, {Text2, Text8, Text6}); });
+    connect(SSPanel2, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::SideForce, SSPanel2, SSPanel2->height(), {Text5}); });
+    connect(SSPanel3, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::Repeatability, SSPanel3, 0, {Text1}); });
+    connect(SSPanel4, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::AngularForce, SSPanel4, SSPanel4->height(), {Text11}); });
     connect(Command1, &QPushButton::clicked, this, &PopSpr::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PopSpr::anuluj);
 
@@ -100,6 +110,8 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
 
 void PopSpr::load(const Record &check, const Record &gauge)
 {
+    m_keys.gaugeId = check.integer(QStringLiteral("ID"));
+    m_keys.checkId = check.integer(QStringLiteral("IDid"));
     Text7->setText(check.text(QStringLiteral("NumerS")));
     Text3->setText(check.text(QStringLiteral("Data")));
     Text4->setText(check.text(QStringLiteral("Nazwisko")));
@@ -172,9 +184,57 @@ void PopSpr::zapisz()
         hide();
 }
 
+void PopSpr::openExtra(ExtraMeasurement which, QPushButton *button, int drop, const QVector<QLineEdit *> &boxes)
+{
+    if (!m_snapshot) {
+        QString err;
+        m_snapshot = snapshotExtraRows(m_state.db(), m_keys.checkId, &err);
+        if (!m_snapshot) {
+            // Without the rows as they are now, "&Anuluj" could not put them back.
+            m_state.msg().Komunikat(QStringLiteral("Nie można odczytać zapisanych pomiarów dodatkowych.")
+                                        + QLatin1Char('\r') + err,
+                                    2, 16, kUwaga);
+            return;
+        }
+    }
+    if (openExtraMeasurement(m_state, which, m_keys, this, button, drop, boxes))
+        m_extraStored = true;
+}
+
+bool PopSpr::undoExtraMeasurements(QString *error)
+{
+    if (!m_extraStored || !m_snapshot)
+        return true;
+    if (!restoreExtraRows(m_state.db(), *m_snapshot, error))
+        return false;
+    m_extraStored = false;
+    return true;
+}
+
+void PopSpr::undoFailed(const QString &error)
+{
+    m_state.msg().Komunikat(QStringLiteral("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.")
+                                + QLatin1Char('\r') + error,
+                            2, 16, kUwaga);
+}
+
 void PopSpr::anuluj()
 {
+    QString err;
+    if (!undoExtraMeasurements(&err)) {
+        // The window stays: the user decides between storing the correction and trying again.
+        undoFailed(err);
+        return;
+    }
     m_state.DialogAccepted = false;
     hide();
+}
+
+void PopSpr::forcedCancel()
+{
+    QString err;
+    if (!undoExtraMeasurements(&err))
+        undoFailed(err);
+    ModalForm::forcedCancel();
 }
 

@@ -2,8 +2,14 @@
 // PopSpr ("Popraw sprawdzenie"): corrects a stored check: its header (document number, date,
 // person, remarks) and its additional parameters, including the force that changes the angular
 // position of the contact point. The correction command fills it, shows it and writes changes()
-// back when it was confirmed.
+// back when it was confirmed. Its ">>" buttons open the windows of the additional measurements,
+// which store their rows at once; the correction is one unit all the same: "&Anuluj" puts the
+// check's additional measurements back as they were when the window was opened.
+#include "measure/extralaunch.h"
+#include "store/extrameasurements.h"
 #include "ui/modalform.h"
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -19,7 +25,8 @@ public:
 
     QString tag;   // "P" when opened by the correction command
 
-    // Fills the boxes from the check record; a parameter row is hidden (and left empty) when the
+    // Fills the boxes from the check record (which also names the check whose additional measurements
+    // the ">>" windows keep); a parameter row is hidden (and left empty) when the
     // gauge has no limit for it (NaciskMax for the measuring force, the field of the same name else).
     void load(const Record &check, const Record &gauge);
     // The check fields as the boxes hold them: texts as typed (an empty one is Null), numbers Null
@@ -29,6 +36,12 @@ public:
     void zapisz();      // "&Zapisz"
     void anuluj();      // "&Anuluj"
     bool Sprawdz();     // the validation of "&Zapisz"
+
+    // Puts the check's additional measurements back as they were when the window was opened, when a
+    // ">>" window has stored any since; false with the reason when the database refused.
+    bool undoExtraMeasurements(QString *error = nullptr);
+    // True when a ">>" window has stored a measurement since the window was opened.
+    bool extraMeasurementsChanged() const { return m_extraStored; }
 
     QGroupBox *frameNaglowek = nullptr;
     QGroupBox *framePomiary = nullptr;
@@ -44,8 +57,7 @@ public:
     QLineEdit *Text1 = nullptr;        // RozrzutW
     QLineEdit *Text10 = nullptr;       // NiepPom
     QLineEdit *Text11 = nullptr;       // SilaK
-    // ">>" of the force, side-force, repeatability and angular-force windows: in place, not shown
-    // while those windows do not exist.
+    // ">>" of the measuring-force, side-force, repeatability and angular-force windows.
     QPushButton *SSPanel1 = nullptr;
     QPushButton *SSPanel2 = nullptr;
     QPushButton *SSPanel3 = nullptr;
@@ -64,7 +76,15 @@ public:
 
 protected:
     void cancelAction() override { anuluj(); }
+    void forcedCancel() override;
 
 private:
+    void openExtra(ExtraMeasurement which, QPushButton *button, int drop, const QVector<QLineEdit *> &boxes);
+    // Tells the user that the additional measurements could not be put back.
+    void undoFailed(const QString &error);
+
     QVector<Row> m_rows;
+    ExtraKeys m_keys;
+    std::optional<ExtraSnapshot> m_snapshot;   // taken before the first ">>" window opens
+    bool m_extraStored = false;
 };

@@ -40,6 +40,5 @@ QPushButton *addParameterPanel(QWidget *parent, const char *name, double left, d
 {
     auto *b = placed(new QPushButton(QStringLiteral(">>")), parent, QLatin1String(name), left,
                      firstTop + first * kRowStep, kPanelWidth, (last - first) * kRowStep + kRowHeight);
-    b->hide();
     return b;
 }

@@ -56,11 +56,25 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2910, 2175, 1215, 390);
     Command2->setObjectName(QStringLiteral("Command2"));
+    connect(SSPanel1, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::Force, SSPanel1, {Text4, Text3, Text2}); });
+    connect(SSPanel2, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::SideForce, SSPanel2, {Text6}); });
+    connect(SSPanel3, &QPushButton::clicked, this,
+            [this] { openExtra(ExtraMeasurement::Repeatability, SSPanel3, {Text5}); });
     connect(Command1, &QPushButton::clicked, this, &PomiarInne::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PomiarInne::anuluj);
 
     applyGaugeRows();
     installKeyPreview();
+}
+
+void PomiarInne::openExtra(ExtraMeasurement which, QPushButton *button, const QVector<QLineEdit *> &boxes)
+{
+    ExtraKeys keys;
+    keys.gaugeId = m_state.currentGauge ? m_state.currentGauge->integer(QStringLiteral("ID")) : 0;
+    keys.checkId = m_state.CurrentCheckId;
+    openExtraMeasurement(m_state, which, keys, this, button, 0, boxes);
 }
 
 void PomiarInne::applyGaugeRows()

@@ -4,6 +4,7 @@
 // the spread of indications (each shown only when the gauge has a limit for it) and the measurement
 // uncertainty. The opener reads the fields once the window is hidden. Cancelling abandons the whole
 // check and removes the additional measurements already stored for it.
+#include "measure/extralaunch.h"
 #include "ui/modalform.h"
 
 class QLabel;
@@ -24,8 +25,7 @@ public:
     QLineEdit *Text6 = nullptr;   // change under a side force [µm]    -> ZmianaW
     QLineEdit *Text5 = nullptr;   // spread of indications [µm]        -> RozrzutW
     QLineEdit *Text1 = nullptr;   // uncertainty [µm]                  -> NiepPom
-    // The ">>" buttons of the force, side-force and repeatability windows; they keep their place but
-    // are not shown while those windows do not exist.
+    // ">>" of the measuring-force, side-force and repeatability windows; shown also beside hidden rows.
     QPushButton *SSPanel1 = nullptr;
     QPushButton *SSPanel2 = nullptr;
     QPushButton *SSPanel3 = nullptr;
@@ -51,6 +51,7 @@ private:
     // Hides the rows for which the selected gauge has no limit.
     void applyGaugeRows();
     void dropExtraMeasurements();
+    void openExtra(ExtraMeasurement which, QPushButton *button, const QVector<QLineEdit *> &boxes);
 
     QVector<Row> m_rows;
 };
