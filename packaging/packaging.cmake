@@ -49,6 +49,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What no library link reveals: the SQL driver plug-ins, the fonts the pages and windows are measured in, and
 # the translations of Qt's own dialogs. The JPEG plug-in for the logo comes with libqt6gui6.
-set(MEROLIN_RUNTIME_DEPENDS "libqt6sql6-sqlite, fonts-liberation, qt6-translations-l10n")
+set(MEROLIN_RUNTIME_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${MEROLIN_RUNTIME_DEPENDS}")
 include(CPack)

@@ -1,6 +1,16 @@
-// The database file: schema on a new file, upgrade of an older one, the data defaults, restoring the
-// user's copy, refusing files that are not this program's database, identities and conversions.
+// The store on both engines (the database file and the PostgreSQL server): schema of a new
+// database, upgrade of an older one, the data defaults, identities, conversions and transactions;
+// and, for the file, restoring the user's copy and refusing files that are not its database.
+#include "backends.h"
+#include "store/checks.h"
 #include "store/database.h"
+#include "store/deviations.h"
+#include "store/gauges.h"
+#include "store/requirementsets.h"
+#include "store/results.h"
+#include "store/server.h"
+#include "store/settings.h"
+#include "core/resulttypes.h"
 #include "testenv.h"
 
 #include <QCryptographicHash>
@@ -14,13 +24,31 @@
 
 namespace {
 
+// The columns of the table with their types, written as the file declares them; the server's
+// types are read back from its catalogue and written the same way.
 QString columnsText(Database &db, const QString &table)
 {
     QStringList out;
     QSqlQuery q(db.connection());
-    q.exec(QStringLiteral("PRAGMA table_info([%1])").arg(table));
-    while (q.next())
-        out << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+    if (db.engine() == Engine::Sqlite) {
+        q.exec(QStringLiteral("PRAGMA table_info([%1])").arg(table));
+        while (q.next())
+            out << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+        return out.join(QStringLiteral(", "));
+    }
+    q.prepare("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+              "WHERE table_schema = current_schema() AND table_name = ? AND column_name <> 'merolin_rowid' "
+              "ORDER BY ordinal_position");
+    q.addBindValue(table);
+    q.exec();
+    const QHash<QString, QString> types{{"integer", "INTEGER"}, {"smallint", "SMALLINT"}, {"real", "REAL"},
+                                        {"text", "TEXT"}, {"character varying", "VARCHAR"}};
+    while (q.next()) {
+        QString type = types.value(q.value(1).toString(), q.value(1).toString());
+        if (!q.value(2).isNull())
+            type += QStringLiteral("(%1)").arg(q.value(2).toInt());
+        out << q.value(0).toString() + QLatin1Char(' ') + type;
+    }
     return out.join(QStringLiteral(", "));
 }
 
@@ -41,7 +69,7 @@ QByteArray fileHash(const QString &path)
 
 bool startFresh(Database &db, const QString &folder)
 {
-    return db.OpenBaza(folder).ok() && db.SprawdzenieTablic() && db.SprawdzeniePol() && db.SprawdzStart();
+    return openWithSchema(db, folder);
 }
 
 // A database of a few hundred gauges, spread over many pages of the file.
@@ -87,15 +115,19 @@ class TestStore : public QObject {
 private slots:
     void initTestCase() { pinTestEnvironment(); }
 
+    void newDatabaseHasTheExactSchema_data() { addBackendRows(); }
     void newDatabaseHasTheExactSchema()
     {
-        const QString dir = freshTempDir();
+        FRESH_LOCATION(where);
         Database db;
-        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Created);
+        const auto opened = openLocation(db, where);
+        QVERIFY2(opened.ok(), qPrintable(opened.detail));
+        QCOMPARE(opened.status, Database::OpenStatus::Created);
         QVERIFY(db.SprawdzenieTablic());
         QVERIFY(db.SprawdzeniePol());
         QVERIFY(db.SprawdzStart());
-        QVERIFY(QFile::exists(dir + "/Merolin.mdb"));
+        if (db.engine() == Engine::Sqlite)
+            QVERIFY(QFile::exists(where + "/Merolin.mdb"));
 
         const QString S = QStringLiteral("REAL");
         QCOMPARE(columnsText(db, "Baza"),
@@ -141,8 +173,9 @@ private slots:
                      + QStringLiteral(", IDTemp INTEGER"));
 
         // One settings record with the defaults, the rest empty.
-        const auto rows = db.select("SELECT * FROM Glowica");
+        const auto rows = db.select("SELECT * FROM [Glowica]");
         QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().size(), 33);
         const Record &g = rows.first();
         QCOMPARE(g.integer("Predkosc"), 9600);
         QCOMPARE(g.text("Parzystosc"), QStringLiteral("E"));
@@ -163,55 +196,77 @@ private slots:
 
     // An older database: Baza without SnaO/CzyO, readings without series, a settings record already
     // there, tables and fields in other letter case, an extra table and field.
+    void upgradeOfAnOlderDatabase_data() { addBackendRows(); }
     void upgradeOfAnOlderDatabase()
     {
-        const QString dir = freshTempDir();
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "old");
-            raw.setDatabaseName(dir + "/MEROLIN.MDB");
-            QVERIFY(raw.open());
-            QSqlQuery q(raw);
-            QVERIFY(q.exec("CREATE TABLE baza (ID INTEGER, numerf VARCHAR(15), Numer VARCHAR(15), Zakres REAL, "
-                           "Skok INTEGER, Extra TEXT, IDTemp INTEGER)"));
-            QVERIFY(q.exec("INSERT INTO baza (ID, numerf, Zakres, Skok, Extra) VALUES (7, 'A1', 10, 100, 'x')"));
-            QVERIFY(q.exec("CREATE TABLE Pomiary (ID INTEGER, IDP INTEGER, NrSpr SMALLINT, IDid INTEGER, IDTemp INTEGER)"));
-            QVERIFY(q.exec("INSERT INTO Pomiary (ID, IDP, NrSpr, IDid) VALUES (7, 1, NULL, 1), (7, 2, 2, 1)"));
-            QVERIFY(q.exec("CREATE TABLE Glowica (ID INTEGER, Predkosc SMALLINT, IDTemp INTEGER)"));
-            QVERIFY(q.exec("INSERT INTO Glowica (Predkosc) VALUES (1200)"));
-            QVERIFY(q.exec("CREATE TABLE Notatki (Tekst TEXT)"));
-            q = QSqlQuery();
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase("old");
-
+        FRESH_LOCATION(where);
+        const char *older[] = {
+            "CREATE TABLE [baza] ([ID] INTEGER, [numerf] VARCHAR(15), [Numer] VARCHAR(15), [Zakres] REAL, "
+            "[Skok] INTEGER, [Extra] TEXT, [IDTemp] INTEGER)",
+            "INSERT INTO [baza] ([ID], [numerf], [Zakres], [Skok], [Extra]) VALUES (7, 'A1', 10, 100, 'x')",
+            "CREATE TABLE [Pomiary] ([ID] INTEGER, [IDP] INTEGER, [NrSpr] SMALLINT, [IDid] INTEGER, [IDTemp] INTEGER)",
+            "INSERT INTO [Pomiary] ([ID], [IDP], [NrSpr], [IDid]) VALUES (7, 1, NULL, 1), (7, 2, 2, 1)",
+            "CREATE TABLE [Glowica] ([ID] INTEGER, [Predkosc] SMALLINT, [IDTemp] INTEGER)",
+            "INSERT INTO [Glowica] ([Predkosc]) VALUES (1200)",
+            "CREATE TABLE [Notatki] ([Tekst] TEXT)",
+        };
         Database db;
-        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
-        QVERIFY(db.SprawdzenieTablic());
-        QVERIFY(db.SprawdzeniePol());
-        QVERIFY(db.SprawdzStart());
+        const bool file = !ServerAddress::isServerAddress(where);
+        if (file) {
+            // Made by an earlier version, under the name in capitals.
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "old");
+                raw.setDatabaseName(where + "/MEROLIN.MDB");
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                for (const char *statement : older)
+                    QVERIFY2(q.exec(statement), statement);
+                q = QSqlQuery();
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase("old");
+            QCOMPARE(db.OpenBaza(where).status, Database::OpenStatus::Opened);
+        } else {
+            QCOMPARE(db.OpenServer(where).status, Database::OpenStatus::Created);
+            for (const char *statement : older)
+                QVERIFY2(db.exec(statement), statement);
+        }
+        QString err;
+        QVERIFY2(db.SprawdzenieTablic(&err), qPrintable(err));
+        QVERIFY2(db.SprawdzeniePol(&err), qPrintable(err));
+        QVERIFY2(db.SprawdzStart(&err), qPrintable(err));
 
         // The existing columns stay where they are; the missing ones follow at the end in upgrade order.
+        // The server, which finds names only in their exact letter case, spells them as the schema does.
         const QStringList cols = db.columns("Baza");
-        QCOMPARE(cols.mid(0, 7), (QStringList{"ID", "numerf", "Numer", "Zakres", "Skok", "Extra", "IDTemp"}));
+        QCOMPARE(cols.mid(0, 7), (QStringList{"ID", file ? "numerf" : "NumerF", "Numer", "Zakres", "Skok", "Extra",
+                                              "IDTemp"}));
         QCOMPARE(cols.mid(7, 2), (QStringList{"DzialkaE", "Producent"}));
         QCOMPARE(cols.last(), QStringLiteral("CzyO"));
         QCOMPARE(cols.at(cols.size() - 2), QStringLiteral("SnaO"));
         QCOMPARE(cols.filter(QRegularExpression("^numerf$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
         QVERIFY(db.JestTabela("Notatki"));
+        QVERIFY(db.JestTabela("BAZA"));
         QVERIFY(!db.JestTabela("baza2"));
 
-        const Record gauge = *db.selectOne("SELECT * FROM Baza");
+        const Record gauge = *db.selectOne("SELECT * FROM [Baza]");
         QCOMPARE(gauge.integer("SnaO"), 100);
         QCOMPARE(gauge.integer("CzyO"), 0);
+        QCOMPARE(gauge.text("NumerF"), QStringLiteral("A1"));
         QCOMPARE(gauge.text("Extra"), QStringLiteral("x"));
-        const auto series = db.select("SELECT NrSpr FROM Pomiary ORDER BY IDP");
+        const auto series = db.select("SELECT [NrSpr] FROM [Pomiary] ORDER BY [IDP]");
         QCOMPARE(series.at(0).integer("NrSpr"), 1);
         QCOMPARE(series.at(1).integer("NrSpr"), 2);
-        const auto settings = db.select("SELECT * FROM Glowica");
+        const auto settings = db.select("SELECT * FROM [Glowica]");
         QCOMPARE(settings.size(), 1);
         QCOMPARE(settings.first().integer("Predkosc"), 1200);
         QVERIFY(settings.first().isNull("Sygnal"));
         QVERIFY(db.JestPole("Glowica", "czyznak"));
+        // The next start finds nothing more to do.
+        const QStringList before = db.columns("Baza");
+        QVERIFY(db.SprawdzenieTablic());
+        QVERIFY(db.SprawdzeniePol());
+        QCOMPARE(db.columns("Baza"), before);
     }
 
     void restoresTheUsersCopy()
@@ -382,19 +437,54 @@ private slots:
         }
     }
 
+    void noweIdAndDeletion_data() { addBackendRows(); }
     void noweIdAndDeletion()
     {
+        FRESH_LOCATION(where);
         Database db;
-        QVERIFY(startFresh(db, freshTempDir()));
+        QVERIFY(startFresh(db, where));
         QCOMPARE(*db.NoweID("ID", "Baza"), 1);
-        QVERIFY(db.exec("INSERT INTO Baza (ID) VALUES (3), (41), (NULL), (17)"));
+        QVERIFY(db.exec("INSERT INTO [Baza] ([ID]) VALUES (3), (41), (NULL), (17)"));
         QCOMPARE(*db.NoweID("ID", "Baza"), 42);
-        QVERIFY(db.exec("INSERT INTO Pomiary (ID, IDid) VALUES (41, 1), (41, 2), (3, 3)"));
+        QVERIFY(db.exec("INSERT INTO [Pomiary] ([ID], [IDid]) VALUES (41, 1), (41, 2), (3, 3)"));
         QVERIFY(db.UsunRekordy("Pomiary", "ID", 41));
-        QCOMPARE(db.select("SELECT * FROM Pomiary").size(), 1);
-        // An identity of the wrong kind never widens the deletion.
-        QVERIFY(db.UsunRekordy("Pomiary", "ID", QStringLiteral("3 OR 1=1")));
-        QCOMPARE(db.select("SELECT * FROM Pomiary").size(), 1);
+        QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 1);
+        // An identity of the wrong kind never widens the deletion (the server refuses it outright).
+        db.UsunRekordy("Pomiary", "ID", QStringLiteral("3 OR 1=1"));
+        QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 1);
+        QVERIFY(!db.NoweID("[ID]) FROM x; --", "Baza"));
+    }
+
+    // On the server an identity belongs to the station that took it from that moment on: a check's
+    // identity is taken when its measurement begins, long before its rows are stored.
+    void serverIdentitiesAreTakenAtOnce()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        QString why;
+        PgCluster *cluster = PgCluster::get(&why);
+        QVERIFY2(cluster, qPrintable(why));
+        const QString where = cluster->newDatabase(&why);
+        QVERIFY2(!where.isEmpty(), qPrintable(why));
+        Database a, b;
+        QVERIFY(startFresh(a, where));
+        QVERIFY(b.OpenServer(where).ok());
+        QVERIFY(a.exec("INSERT INTO [Sprawdzenia] ([IDid]) VALUES (7)"));
+        QCOMPARE(*a.NoweID("IDid", "Sprawdzenia"), 8);
+        QCOMPARE(*b.NoweID("IDid", "Sprawdzenia"), 9);
+        // A block for the rows of a series, inside the transaction that stores them.
+        {
+            Transaction t(a);
+            QCOMPARE(*a.NoweID("IDP", "Pomiary", nullptr, 22), 1);
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(*b.NoweID("IDP", "Pomiary"), 23);
+        // Taken in a transaction that was given up: the identities go back.
+        {
+            Transaction t(b);
+            QCOMPARE(*b.NoweID("ID", "Baza", nullptr, 3), 1);
+        }
+        QCOMPARE(*a.NoweID("ID", "Baza"), 1);
     }
 
     void valuesAreConvertedOrRefused_data()
@@ -438,17 +528,230 @@ private slots:
             QCOMPARE(*v, stored);
     }
 
+    void transactionRollsBackEverything_data() { addBackendRows(); }
     void transactionRollsBackEverything()
     {
+        FRESH_LOCATION(where);
         Database db;
-        QVERIFY(startFresh(db, freshTempDir()));
+        QVERIFY(startFresh(db, where));
         {
             Transaction t(db);
             QVERIFY(t.active());
             QVERIFY(db.insert("Sprawdzenia", Record().set("ID", 1).set("IDid", 1)));
             QVERIFY(!db.insert("Pomiary", Record().set("ID", 1).set("NrSpr", 70000)));
         }
-        QCOMPARE(db.select("SELECT * FROM Sprawdzenia").size(), 0);
+        QCOMPARE(db.select("SELECT * FROM [Sprawdzenia]").size(), 0);
+        // The engine's own refusal ends the transaction the same way.
+        {
+            Transaction t(db);
+            QVERIFY(db.insert("Sprawdzenia", Record().set("ID", 1).set("IDid", 2)));
+            QVERIFY(!db.exec("INSERT INTO [Brak] ([ID]) VALUES (1)"));
+        }
+        QCOMPARE(db.select("SELECT * FROM [Sprawdzenia]").size(), 0);
+    }
+
+    // What is stored reads back the same on both engines: texts with quotes, backslashes and Polish
+    // letters, 32-bit values as 32-bit values, whole numbers at the ends of their ranges, long memos.
+    void valuesReadBackAsStored_data() { addBackendRows(); }
+    void valuesReadBackAsStored()
+    {
+        FRESH_LOCATION(where);
+        Database db;
+        QVERIFY(startFresh(db, where));
+        Record g;
+        g.set("ID", 2147483647).set("NumerF", "O'Brien \\ ąę").set("Numer", "ŁÓDŹ-żółć")
+            .set("Zakres", 0.01).set("DzialkaE", -3.4e38).set("NiepPom", 1e-30).set("Skok", -2147483647 - 1)
+            .set("GranO", -32768).set("FormatDanych", 32767).set("CzySprawdzAuto", true).set("SnaO", QVariant());
+        QVERIFY(db.insert("Baza", g));
+        Record c;
+        c.set("ID", 1).set("IDid", 1).set("Op1", QString(20000, QChar(0x0105))).set("2BladPg", 1.0 / 3);
+        QVERIFY(db.insert("Sprawdzenia", c));
+        QVERIFY(db.insert("Glowica", Record().set("Input", 255)));
+
+        const Record back = *db.selectOne("SELECT * FROM [Baza]");
+        QCOMPARE(back.integer("ID"), 2147483647);
+        QCOMPARE(back.text("NumerF"), QStringLiteral("O'Brien \\ ąę"));
+        QCOMPARE(back.text("Numer"), QStringLiteral("ŁÓDŹ-żółć"));
+        QCOMPARE(back.num("Zakres"), double(0.01f));
+        QCOMPARE(back.num("DzialkaE"), double(-3.4e38f));
+        QCOMPARE(back.num("NiepPom"), double(1e-30f));
+        QCOMPARE(back.integer("Skok"), -2147483648LL);
+        QCOMPARE(back.integer("GranO"), -32768);
+        QCOMPARE(back.integer("FormatDanych"), 32767);
+        QCOMPARE(back.integer("CzySprawdzAuto"), -1);
+        QVERIFY(back.isNull("SnaO"));
+        QVERIFY(back.isNull("Producent"));
+        const Record check = *db.selectOne("SELECT [Op1], [2BladPg] FROM [Sprawdzenia] WHERE [IDid] = ?", {1});
+        QCOMPARE(check.text("Op1"), QString(20000, QChar(0x0105)));
+        QCOMPARE(check.num("2BladPg"), double(float(1.0 / 3)));
+        QCOMPARE(db.selectOne("SELECT max([Input]) AS m FROM [Glowica]")->integer("m"), 255);
+    }
+
+    // The server holds every field to its range by itself, as the file's program does before writing.
+    void serverKeepsTheFieldsRanges()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        QString why;
+        PgCluster *cluster = PgCluster::get(&why);
+        QVERIFY2(cluster, qPrintable(why));
+        Database db;
+        QVERIFY(startFresh(db, cluster->newDatabase()));
+        const char *refused[] = {
+            "INSERT INTO [Glowica] ([Input]) VALUES (256)",
+            "INSERT INTO [Glowica] ([Input]) VALUES (-1)",
+            "INSERT INTO [Baza] ([GranO]) VALUES (32768)",
+            "INSERT INTO [Baza] ([ID]) VALUES (2147483648)",
+            "INSERT INTO [Baza] ([NumerF]) VALUES ('1234567890123456')",
+            "INSERT INTO [Baza] ([Zakres]) VALUES (1e39)",
+        };
+        for (const char *statement : refused)
+            QVERIFY2(!db.exec(statement), statement);
+        QVERIFY(db.exec("INSERT INTO [Baza] ([Zakres]) VALUES (0.1)"));
+        QCOMPARE(db.selectOne("SELECT pg_typeof([Zakres])::text AS t FROM [Baza]")->text("t"), QStringLiteral("real"));
+    }
+
+    // The register's statements: the list in order and filtered, the shown values and the full
+    // record of a row, a correction and the deletion of a gauge with everything that belongs to it.
+    void gaugeStatements_data() { addBackendRows(); }
+    void gaugeStatements()
+    {
+        FRESH_LOCATION(where);
+        Database db;
+        QVERIFY(startFresh(db, where));
+        const char *numbers[] = {"b-12", "Ą-7", "a-3"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(gauges::insert(db, Record().set("ID", 3 - i).set("NumerF", numbers[i]).set("Zakres", 0.8)));
+        std::vector<qint64> byId, byNumber, filtered;
+        QVERIFY(gauges::list(db, QString(), QString(), "ID", byId));
+        QVERIFY(gauges::list(db, QString(), QString(), "NumerF", byNumber));
+        QVERIFY(gauges::list(db, "NumerF", "ą", "ID", filtered));
+        QCOMPARE(byId.size(), size_t(3));
+        auto numberOf = [&](qint64 rowid) { return gauges::byRowId(db, rowid)->text("NumerF"); };
+        QCOMPARE(numberOf(byId[0]), QStringLiteral("a-3"));
+        QCOMPARE(numberOf(byNumber[1]), QStringLiteral("Ą-7"));
+        QCOMPARE(numberOf(byNumber[2]), QStringLiteral("b-12"));
+        QCOMPARE(filtered.size(), size_t(1));
+        QCOMPARE(numberOf(filtered[0]), QStringLiteral("Ą-7"));
+        std::vector<GaugeListRow> shown;
+        QVERIFY(gauges::shownValues(db, byId, shown));
+        QCOMPARE(shown.size(), size_t(3));
+        QCOMPARE(shown[0].Zakres, double(0.8f));
+        std::vector<QString> texts;
+        QVERIFY(gauges::textColumn(db, "NumerF", byId, texts));
+        QCOMPARE(texts, (std::vector<QString>{"a-3", "Ą-7", "b-12"}));
+
+        QVERIFY(gauges::update(db, 2, Record().set("Producent", "Tesa")));
+        QCOMPARE(gauges::byRowId(db, filtered[0])->text("Producent"), QStringLiteral("Tesa"));
+        QVERIFY(db.insert("Sprawdzenia", Record().set("ID", 2).set("IDid", 1)));
+        QVERIFY(db.insert("Pomiary", Record().set("ID", 2).set("IDid", 1).set("IDP", 1)));
+        QVERIFY(gauges::remove(db, 2));
+        QCOMPARE(db.select("SELECT * FROM [Sprawdzenia]").size(), 0);
+        QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 0);
+        QVERIFY(!gauges::byRowId(db, filtered[0]));
+    }
+
+    // Tables without an identity of their own are addressed by their rows: requirement sets, the
+    // device deviations and the settings record.
+    void rowStatements_data() { addBackendRows(); }
+    void rowStatements()
+    {
+        FRESH_LOCATION(where);
+        Database db;
+        QVERIFY(startFresh(db, where));
+        qint64 first = 0, second = 0;
+        QVERIFY(requirementsets::insert(db, Record().set("Zakres", 0.01).set("BladP", 12), &first));
+        QVERIFY(requirementsets::insert(db, Record().set("Zakres", 0.001).set("BladP", 5), &second));
+        QVERIFY(first != second);
+        QCOMPARE(requirementsets::byRowId(db, second)->values.num("BladP"), 5.0);
+        QCOMPARE(requirementsets::findByGraduation(db, 0.01)->rowid, first);
+        QVERIFY(requirementsets::update(db, first, Record().set("BladP", 13)));
+        QCOMPARE(requirementsets::byRowId(db, first)->values.num("BladP"), 13.0);
+        QVERIFY(requirementsets::remove(db, first));
+        QVector<RequirementSet> sets;
+        QVERIFY(requirementsets::list(db, sets));
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.first().rowid, second);
+        QVERIFY(!sets.first().values.contains("_rowid"));
+
+        const auto far = deviations::add(db, 50, 2.5);
+        const auto near = deviations::add(db, 10, -1);
+        QVERIFY(far && near);
+        auto rows = deviations::load(db);
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].rowId, *near);
+        QVERIFY(deviations::change(db, *far, 5, 0.5));
+        rows = deviations::load(db);
+        QCOMPARE(rows[0].rowId, *far);
+        QCOMPARE(rows[0].Odchylka, 0.5);
+        QVERIFY(deviations::remove(db, *near));
+        QString err;
+        QVERIFY(!deviations::change(db, *near, 1, 1, &err));
+        QVERIFY(!err.isEmpty());
+
+        QVERIFY(settingsrecord::write(db, Record().set("Firma", "Laboratorium Pomiarowe")));
+        QCOMPARE(settingsrecord::read(db)->text("Firma"), QStringLiteral("Laboratorium Pomiarowe"));
+        QCOMPARE(settingsrecord::read(db)->integer("Predkosc"), 9600);
+    }
+
+    // A check from its storing to its deletion: the record and its rows, the list of a gauge's
+    // checks (ordered and filtered), a series read back, its results, a corrected reading, a
+    // second series.
+    void checkStatements_data() { addBackendRows(); }
+    void checkStatements()
+    {
+        FRESH_LOCATION(where);
+        Database db;
+        QVERIFY(startFresh(db, where));
+        const int N = 12;
+        std::vector<double> up(N + 1), down(N + 1), dev(N + 1, 0.0);
+        for (int i = 0; i <= N; ++i) {
+            up[size_t(i)] = 0.1 * i;
+            down[size_t(i)] = -0.1 * i;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            Record check;
+            check.set("ID", 5).set("IDid", k).set("NumerS", k == 1 ? "Zb/ąę" : "AB").set("IleSpr", 1);
+            QVERIFY(storeNewCheck(db, check, seriesRows(5, k, 1, up, down, dev, N)));
+        }
+        QCOMPARE(db.select("SELECT [IDP] FROM [Pomiary] ORDER BY [IDP]").size(), 4 * 2);
+        QCOMPARE(db.selectOne("SELECT max([IDP]) AS m FROM [Pomiary]")->integer("m"), 8);
+
+        const QVector<Record> all = results::checksOfGauge(db, 5, QString(), QString(), "NumerS");
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].text("NumerS"), QStringLiteral("AB"));
+        const QVector<Record> found = results::checksOfGauge(db, 5, "NumerS", "ĄĘ", "ID, IDid");
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].integer("IDid"), 1);
+        QCOMPARE(results::checksOfGauge(db, 5, "NumerS", "%", "ID").size(), 0);
+
+        results::StoredSeries series;
+        QVERIFY(results::loadSeries(db, 5, 1, 1, series));
+        QCOMPARE(series.rows.size(), size_t(4));
+        QCOMPARE(series.rows[0].P[3], double(0.3f));
+        QCOMPARE(series.rows[1].P[3], double(-0.3f));
+        QVERIFY(isNull(series.rows[2].P[3]));
+        QVERIFY(results::storeReading(db, series.rowIds[2], 1, 7.25));
+        QVERIFY(results::loadSeries(db, 5, 1, 1, series));
+        QCOMPARE(series.rows[2].P[1], 7.25);
+
+        Record check = *readCheck(db, 1);
+        ErrorResults r;
+        r.v[ErrorResults::BladP] = 1.2;
+        QCOMPARE(results::storeResults(db, check, 1, r), results::StoreOutcome::Written);
+        QCOMPARE(results::storeResults(db, check, 1, r), results::StoreOutcome::Unchanged);
+        QCOMPARE(readCheck(db, 1)->num("BladP"), double(1.2f));
+
+        QVERIFY(storeSecondSeries(db, 1, Record().set("IleSpr", 2), seriesRows(5, 1, 2, up, down, dev, N)));
+        QVERIFY(results::loadSeries(db, 5, 1, 2, series));
+        QCOMPARE(series.rows.size(), size_t(4));
+        QVERIFY(storeCheckCorrection(db, 1, Record().set("Nazwisko", "Nowak")));
+        QCOMPARE(readCheck(db, 1)->text("Nazwisko"), QStringLiteral("Nowak"));
+
+        QVERIFY(deleteCheck(db, 1));
+        QVERIFY(!readCheck(db, 1));
+        QCOMPARE(db.select("SELECT * FROM [Pomiary] WHERE [IDid] = ?", {1}).size(), 0);
+        QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 4);
     }
 };
 

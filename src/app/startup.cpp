@@ -95,6 +95,14 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
                       ? choose
                       : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
                             .arg(QDir::toNativeSeparators(Database::usersCopy(folder))));
+    case Database::OpenStatus::BadAddress:
+        return QStringLiteral("Niepoprawny adres serwera bazy danych „%1”.").arg(path) + cr + detail;
+    case Database::OpenStatus::NoServerDriver:
+        return QStringLiteral("Brak sterownika bazy danych PostgreSQL (pakiet libqt6sql6-psql); nie można "
+                              "połączyć się z serwerem „%1”.")
+            .arg(path);
+    case Database::OpenStatus::ServerFailed:
+        return QStringLiteral("Nie można połączyć się z serwerem bazy danych „%1”.").arg(path) + why;
     }
     return QString();
 }

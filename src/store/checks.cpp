@@ -17,11 +17,14 @@ double at(const std::vector<double> &a, int i)
 // Adds the rows in order, each with the next IDP.
 bool insertRows(Database &db, const std::vector<Record> &rows, QString *error)
 {
+    if (rows.empty())
+        return true;
+    const auto first = db.NoweID(QStringLiteral("IDP"), kPomiary, error, static_cast<int>(rows.size()));
+    if (!first)
+        return false;
+    qint64 idp = *first;
     for (Record row : rows) {
-        const auto idp = db.NoweID(QStringLiteral("IDP"), kPomiary, error);
-        if (!idp)
-            return false;
-        row.set(QStringLiteral("IDP"), *idp);
+        row.set(QStringLiteral("IDP"), idp++);
         if (!db.insert(kPomiary, row, error))
             return false;
     }

@@ -25,6 +25,10 @@ QString describe(const QVariant &v)
 // Prepares the statement, binds the values and runs it; false with the reason in q.lastError().
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
+    // A statement without values runs as it is: the server then answers in one exchange instead of
+    // three (prepare, execute, release), and takes statements it cannot prepare (SET).
+    if (binds.isEmpty())
+        return q.exec(sql);
     if (!q.prepare(sql))
         return false;
     for (const QVariant &b : binds)
@@ -91,6 +95,7 @@ void Database::close()
     }
     m_path.clear();
     m_damaged = false;
+    m_engine = Engine::Sqlite;
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
@@ -116,7 +121,7 @@ bool Database::isInUse(const QSqlError &e)
 
 bool Database::failed(const QSqlError &e, QString *error) const
 {
-    if (!m_damaged && m_db.isValid() && m_db.isOpen() && isDamage(e)) {
+    if (m_engine == Engine::Sqlite && !m_damaged && m_db.isValid() && m_db.isOpen() && isDamage(e)) {
         // Nothing more goes to a damaged file: closing drops what an open transaction had written.
         m_damaged = true;
         m_db.close();
@@ -288,6 +293,12 @@ Database::OpenResult Database::OpenBaza(const QString &folder)
 
 bool Database::JestTabela(const QString &name) const
 {
+    if (m_engine == Engine::Postgres) {
+        for (const QString &t : serverTables())
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
         return false;
@@ -300,6 +311,8 @@ bool Database::JestTabela(const QString &name) const
 
 QStringList Database::columns(const QString &table) const
 {
+    if (m_engine == Engine::Postgres)
+        return serverColumns(table);
     QStringList out;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
@@ -328,7 +341,9 @@ bool Database::MkTableDefs(const QString &table, int kind, QString *error)
         fields = {{QStringLiteral("ID"), FieldType::Long, 0}, {QStringLiteral("IDTemp"), FieldType::Long, 0}};
     QStringList cols;
     for (const auto &f : fields)
-        cols << quoted(f.name) + QLatin1Char(' ') + sqlType(f);
+        cols << quoted(f.name) + QLatin1Char(' ') + dialect::columnType(f, m_engine);
+    if (m_engine == Engine::Postgres)
+        cols << QStringLiteral("rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
     return exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), cols.join(QStringLiteral(", "))), {},
                 error);
 }
@@ -337,13 +352,11 @@ bool Database::SprawdzenieTablic(QString *error)
 {
     // One transaction for the whole step keeps start-up fast; what was created before an error stays.
     const bool tx = transaction();
-    bool ok = true;
-    for (const auto &t : schemaTables()) {
-        if (!JestTabela(t.name) && !MkTableDefs(t.name, t.kind, error)) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = m_engine == Engine::Sqlite || alignServerNames(error);
+    for (const auto &t : schemaTables())
+        ok = ok && (JestTabela(t.name) || MkTableDefs(t.name, t.kind, error));
+    if (ok && m_engine == Engine::Postgres)
+        ok = addServerExtras(error);
     if (tx)
         commit();
     return ok;
@@ -369,7 +382,8 @@ bool Database::upgradeFields(QString *error)
         for (const auto &f : t.upgrade) {
             if (present.contains(f.name.toUpper()))
                 continue;
-            if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(t.name), quoted(f.name), sqlType(f)),
+            if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                          .arg(quoted(t.name), quoted(f.name), dialect::columnType(f, m_engine)),
                       {}, error))
                 return false;
             present << f.name.toUpper();
@@ -448,19 +462,24 @@ QVector<Record> Database::select(const QString &sql, const QVariantList &binds, 
     QVector<Record> out;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!run(q, sql, binds)) {
+    if (!run(q, this->sql(sql), binds)) {
         failed(q.lastError(), error);
         return out;
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList names;
-    for (int i = 0; i < n; ++i)
+    std::vector<int> shown;
+    for (int i = 0; i < n; ++i) {
         names << rec.fieldName(i);
+        // The server's own row identity is no field of the table.
+        if (m_engine == Engine::Sqlite || names.last() != dialect::kRowIdColumn)
+            shown.push_back(i);
+    }
     while (q.next()) {
         Record r;
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
+        for (int i : shown) {
+            const QVariant v = stored(q, i);
             r.set(names[i], v.isNull() ? QVariant() : v);
         }
         out.append(r);
@@ -490,9 +509,20 @@ std::optional<Record> Database::selectOne(const QString &sql, const QVariantList
 bool Database::exec(const QString &sql, const QVariantList &binds, QString *error)
 {
     QSqlQuery q(m_db);
-    if (!run(q, sql, binds))
+    if (!run(q, this->sql(sql), binds))
         return failed(q.lastError(), error);
     return true;
+}
+
+QVariant Database::stored(const QSqlQuery &q, int column) const
+{
+    const QVariant v = q.value(column);
+    // The server sends a 32-bit value as its shortest text ("0.01"), the file keeps the double the
+    // 32-bit value stands for; rounded to 32 bits, both read alike. Every floating field of the
+    // schema is a 32-bit one.
+    if (m_engine == Engine::Postgres && v.typeId() == QMetaType::Double && !v.isNull())
+        return QVariant(static_cast<double>(static_cast<float>(v.toDouble())));
+    return v;
 }
 
 std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &value, QString *error)
@@ -585,7 +615,7 @@ QString Database::refusalReason(const QString &table, const QString &field, cons
     return reason;
 }
 
-bool Database::insert(const QString &table, const Record &r, QString *error)
+bool Database::insert(const QString &table, const Record &r, QString *error, qint64 *rowid)
 {
     QVariantList binds;
     if (!storedValues(table, r, &binds, error))
@@ -595,9 +625,19 @@ bool Database::insert(const QString &table, const Record &r, QString *error)
         cols << quoted(n);
         marks << QStringLiteral("?");
     }
-    return exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                binds, error);
+    QString statement = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(quoted(table), cols.join(QStringLiteral(", ")),
+                                                  marks.join(QStringLiteral(", ")));
+    const bool server = m_engine == Engine::Postgres;
+    if (rowid && server)
+        statement += QStringLiteral(" RETURNING rowid");
+    QSqlQuery q(m_db);
+    if (!run(q, sql(statement), binds))
+        return failed(q.lastError(), error);
+    if (rowid)
+        *rowid = server ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
+    return true;
 }
 
 bool Database::update(const QString &table, const Record &values, const QString &whereField,
@@ -619,8 +659,10 @@ bool Database::update(const QString &table, const Record &values, const QString 
     return exec(sql, binds, error);
 }
 
-std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error) const
+std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error, int count)
 {
+    if (m_engine == Engine::Postgres)
+        return takeServerIds(field, table, qMax(1, count), error);
     auto r = selectOne(QStringLiteral("SELECT max(%1) AS m FROM %2").arg(quoted(field), quoted(table)), {}, error);
     if (!r)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that speaks SQL. Every value reaches a statement as a bound parameter; identifiers
 // come from the schema only. Writes that belong together run in one transaction.
+#include "store/dialect.h"
 #include "store/record.h"
 #include "store/schema.h"
 
@@ -31,7 +32,10 @@ public:
         OpenFailed,        // the engine refused it
         CopyFailed,        // the user's copy could not be restored
         InUse,             // another program works on this file; left untouched
-        Damaged            // the engine finds the file damaged; left untouched
+        Damaged,           // the engine finds the file damaged; left untouched
+        BadAddress,        // the server address cannot be read (or names a password)
+        NoServerDriver,    // the program's PostgreSQL driver is not installed
+        ServerFailed       // the server cannot be reached or refused the login
     };
     struct OpenResult {
         OpenStatus status = OpenStatus::OpenFailed;
@@ -49,8 +53,13 @@ public:
     // program works on is never written. The file is then held for this program alone until it is
     // closed (or the program ends, however it ends).
     OpenResult OpenBaza(const QString &folder);
+    // Opens the database on a PostgreSQL server, address "postgresql://USER@HOST[:PORT]/DBNAME"
+    // (see ServerAddress). The password comes from PGPASSWORD or ~/.pgpass, never from the program.
+    OpenResult OpenServer(const QString &address);
     bool isOpen() const;
     void close();
+    Engine engine() const { return m_engine; }
+    // The database file, or the server address.
     QString filePath() const { return m_path; }
 
     // True once the engine has reported the open file damaged while working on it. The file is
@@ -84,14 +93,19 @@ public:
                                     QString *error = nullptr) const;
     bool exec(const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
 
-    // Inserts the record's fields (converted to the field types first; see coerce()).
-    bool insert(const QString &table, const Record &r, QString *error = nullptr);
+    // Inserts the record's fields (converted to the field types first; see coerce()); the new row's
+    // rowid in *rowid when asked for.
+    bool insert(const QString &table, const Record &r, QString *error = nullptr, qint64 *rowid = nullptr);
     // Sets the record's fields in the rows where whereField = whereValue.
     bool update(const QString &table, const Record &values, const QString &whereField, const QVariant &whereValue,
                 QString *error = nullptr);
 
-    // Largest stored value of the field plus one; 1 for an empty table or only Nulls.
-    std::optional<qint64> NoweID(const QString &field, const QString &table, QString *error = nullptr) const;
+    // The next identity of the field: the largest stored value plus one (1 for an empty table or only
+    // Nulls), and `count` identities from it on when more are asked for. On the server the identities
+    // are taken for this station at once, so another station never gets the same, even before the
+    // rows that carry them are stored (and a value once taken is not handed out again).
+    std::optional<qint64> NoweID(const QString &field, const QString &table, QString *error = nullptr,
+                                 int count = 1);
     // Deletes the rows of the table whose field equals the value.
     bool UsunRekordy(const QString &table, const QString &field, const QVariant &value, QString *error = nullptr);
 
@@ -108,6 +122,12 @@ public:
     // the field's name (as "liczba jest za duża"). Empty when it can, or when the table has no such field.
     static QString refusalReason(const QString &table, const QString &field, const QVariant &value);
 
+    // The statement in this database's own SQL (see dialect.h); for the store's own QSqlQuery use.
+    QString sql(const QString &statement) const { return dialect::translate(statement, m_engine); }
+    // A value read by a QSqlQuery of the store, in the form the file gives it (a 32-bit field reads as
+    // the same double on both engines).
+    QVariant stored(const QSqlQuery &q, int column) const;
+
     QSqlDatabase connection() const { return m_db; }
     QString lastError() const;
     // Reports a failed statement of this database: the engine's words in *error (or what damage
@@ -122,6 +142,12 @@ private:
     bool isIntact(QString *detail);
     static bool isDamage(const QSqlError &e);
     static bool isInUse(const QSqlError &e);
+    // Server side of the schema steps: the names, the hidden row identity and the table of identities.
+    QStringList serverTables() const;
+    QStringList serverColumns(const QString &table) const;
+    bool alignServerNames(QString *error);
+    bool addServerExtras(QString *error);
+    std::optional<qint64> takeServerIds(const QString &field, const QString &table, int count, QString *error);
 
     QString m_connection;
     // A damaged file is closed from inside a const read, hence mutable.
@@ -129,6 +155,7 @@ private:
     QString m_path;
     mutable bool m_damaged = false;
     std::function<void()> m_onDamage;
+    Engine m_engine = Engine::Sqlite;
 };
 
 // RAII transaction: rolls back unless committed.

@@ -27,13 +27,10 @@ std::vector<Row> load(Database &db, QString *error)
 
 std::optional<qint64> add(Database &db, double wymiar, double odchylka, QString *error)
 {
-    Transaction t(db);
-    if (!db.insert(kTable, values(wymiar, odchylka), error))
+    qint64 rowid = 0;
+    if (!db.insert(kTable, values(wymiar, odchylka), error, &rowid))
         return std::nullopt;
-    const std::optional<Record> id = db.selectOne(QStringLiteral("SELECT last_insert_rowid() AS r"), {}, error);
-    if (!id || !t.commit(error))
-        return std::nullopt;
-    return id->integer(QStringLiteral("r"));
+    return rowid;
 }
 
 bool change(Database &db, qint64 rowId, double wymiar, double odchylka, QString *error)

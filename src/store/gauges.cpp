@@ -72,7 +72,7 @@ bool list(Database &db, const QString &filterField, const QString &filterText, c
     sql.replace(QStringLiteral("SELECT rowid"), select);
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!q.exec(sql))
+    if (!q.exec(db.sql(sql)))
         return fail(db, q, error);
 
     const int filterAt = filterColumn.isEmpty() ? -1 : 1 + static_cast<int>(columns.indexOf(filterColumn));
@@ -118,9 +118,9 @@ bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<Ga
             marks << QStringLiteral("?");
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT rowid, [NumerF], [Numer], [Producent], [Zakres], [DzialkaE], [Skok] "
-                                      "FROM [Baza] WHERE rowid IN (%1)")
-                           .arg(marks.join(QLatin1Char(',')))))
+        if (!q.prepare(db.sql(QStringLiteral("SELECT rowid, [NumerF], [Numer], [Producent], [Zakres], [DzialkaE], [Skok] "
+                                             "FROM [Baza] WHERE rowid IN (%1)")
+                                  .arg(marks.join(QLatin1Char(','))))))
             return fail(db, q, error);
         for (size_t i = 0; i < n; ++i)
             q.addBindValue(rowids[from + i]);
@@ -132,7 +132,7 @@ bool shownValues(Database &db, const std::vector<qint64> &rowids, std::vector<Ga
             r.NumerF = q.value(1).toString();
             r.Numer = q.value(2).toString();
             r.Producent = q.value(3).toString();
-            const QVariant z = q.value(4), d = q.value(5), s = q.value(6);
+            const QVariant z = db.stored(q, 4), d = db.stored(q, 5), s = q.value(6);
             r.Zakres = z.isNull() ? kNull : z.toDouble();
             r.DzialkaE = d.isNull() ? kNull : d.toDouble();
             r.skokNull = s.isNull();
@@ -154,7 +154,7 @@ bool textColumn(Database &db, const QString &field, const std::vector<qint64> &r
         return true;
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid, [%1] FROM [Baza]").arg(column)))
+    if (!q.exec(db.sql(QStringLiteral("SELECT rowid, [%1] FROM [Baza]").arg(column))))
         return fail(db, q, error);
     QHash<qint64, QString> byRow;
     byRow.reserve(static_cast<qsizetype>(rowids.size()));

@@ -1,7 +1,5 @@
 #include "store/requirementsets.h"
 
-#include <QSqlQuery>
-
 namespace requirementsets {
 
 const QStringList &limitFields()
@@ -77,15 +75,7 @@ std::optional<RequirementSet> byRowId(Database &db, qint64 rowid, QString *error
 
 bool insert(Database &db, const Record &values, qint64 *rowid, QString *error)
 {
-    Transaction tx(db);
-    if (!db.insert(QStringLiteral("Wymagania"), values, error))
-        return false;
-    auto r = db.selectOne(QStringLiteral("SELECT last_insert_rowid() AS r"), {}, error);
-    if (!r)
-        return false;
-    if (rowid)
-        *rowid = r->integer(QStringLiteral("r"));
-    return tx.active() ? tx.commit(error) : true;
+    return db.insert(QStringLiteral("Wymagania"), values, error, rowid);
 }
 
 bool update(Database &db, qint64 rowid, const Record &values, QString *error)

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace results {
@@ -11,19 +12,6 @@ namespace results {
 namespace {
 
 const QString kChecks = QStringLiteral("Sprawdzenia");
-
-// Escapes the LIKE pattern characters so that every typed character stands for itself.
-QString likeLiteral(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
 
 // The ORDER BY list from field names of the table; names outside the schema are left out.
 QString orderList(const QString &table, const QString &order)
@@ -53,19 +41,22 @@ QVector<Record> checksOfGauge(Database &db, const QVariant &gaugeId, const QStri
                               const QString &filterText, const QString &order, QString *error)
 {
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE [ID] = ?").arg(quoted(kChecks));
-    QVariantList binds{gaugeId};
-    if (!filterField.trimmed().isEmpty()) {
-        const FieldDef *f = fieldDef(kChecks, filterField.trimmed());
-        if (f) {
-            sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(quoted(f->name));
-            binds << QStringLiteral("%") + likeLiteral(filterText) + QStringLiteral("%");
-        }
-    }
     QString orderBy = orderList(kChecks, order);
     // Rows that tie keep the order they were stored in.
     orderBy = orderBy.isEmpty() ? QStringLiteral("rowid") : orderBy + QStringLiteral(", rowid");
     sql += QStringLiteral(" ORDER BY ") + orderBy;
-    return db.select(sql, binds, error);
+    QVector<Record> rows = db.select(sql, {gaugeId}, error);
+    // The filter compares here rather than in SQL, so that both engines fold letters alike (Polish
+    // ones included) and every typed character stands for itself.
+    const FieldDef *f = filterField.trimmed().isEmpty() ? nullptr : fieldDef(kChecks, filterField.trimmed());
+    if (f)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const Record &r) {
+                                      return r.isNull(f->name)
+                                             || !r.text(f->name).contains(filterText, Qt::CaseInsensitive);
+                                  }),
+                   rows.end());
+    return rows;
 }
 
 int findPrefix(const QVector<Record> &checks, const QString &field, const QString &text)
@@ -95,7 +86,7 @@ bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, 
     const QString sql = QStringLiteral("SELECT %1 FROM [Pomiary] WHERE [ID] = ? AND [IDid] = ? AND [NrSpr] = ? "
                                        "ORDER BY [IDP], rowid")
                             .arg(cols);
-    if (!q.prepare(sql))
+    if (!q.prepare(db.sql(sql)))
         return db.failed(q.lastError(), error);
     q.addBindValue(gaugeId);
     q.addBindValue(checkId);
@@ -105,7 +96,7 @@ bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, 
     while (q.next()) {
         SeriesRow r;
         for (int j = 0; j < 10; ++j) {
-            const QVariant p = q.value(1 + j), d = q.value(11 + j);
+            const QVariant p = db.stored(q, 1 + j), d = db.stored(q, 11 + j);
             r.P[std::size_t(j)] = p.isNull() ? kNull : p.toDouble();
             r.D[std::size_t(j)] = d.isNull() ? kNull : d.toDouble();
         }
@@ -144,7 +135,7 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
     const QString sql = QStringLiteral("UPDATE [Sprawdzenia] SET %1 WHERE [ID] IS ? AND [IDid] IS ?")
                             .arg(sets.join(QStringLiteral(", ")));
     binds << check.value(QStringLiteral("ID")) << check.value(QStringLiteral("IDid"));
-    bool ok = q.prepare(sql);
+    bool ok = q.prepare(db.sql(sql));
     if (ok) {
         for (const QVariant &b : binds)
             q.addBindValue(b);
@@ -183,7 +174,7 @@ bool storeReading(Database &db, qint64 rowId, int column, double value, QString 
         return false;
     }
     QSqlQuery q(db.connection());
-    bool ok = q.prepare(QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column));
+    bool ok = q.prepare(db.sql(QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column)));
     if (ok) {
         q.addBindValue(static_cast<double>(static_cast<float>(value)));
         q.addBindValue(rowId);
