@@ -7,7 +7,7 @@ build="$(cd "${1:-$repo/build}" && pwd)"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get install -y -qq --no-install-recommends lintian desktop-file-utils >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends lintian desktop-file-utils python3 poppler-utils >/dev/null
 
 cmake --build "$build" -j"$(nproc)" --target package >/dev/null
 deb="$(ls -t "$build"/merolin_*_amd64.deb | head -n1)"
@@ -58,6 +58,36 @@ wait_for_db "$!" "$tmp/home/.local/share/VARLO_QMR/Merolin.mdb" || { cat "$tmp/o
 [ ! -e /usr/bin/Merolin.mdb ] || fail "database created beside the installed program"
 
 /usr/bin/merolin-devsim --help >/dev/null || fail "merolin-devsim --help"
+
+# A prepared check in the first database, printed by the installed program to PDF without a display.
+python3 - "$tmp/db/Merolin.mdb" <<'PY'
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("INSERT INTO Baza (ID, NumerF, Numer, Producent, Zakres, DzialkaE, Skok, FormatDanych, SnaO, CzyO,"
+          " CzySprawdzAuto) VALUES (1, 'F-4711', 'E-12', 'Fabryka', 10, 0.01, 1000, 1, 100, 0, 0)")
+c.execute("INSERT INTO Sprawdzenia (ID, IDid, NumerS, Data, Nazwisko, IleSpr)"
+          " VALUES (1, 1, '17/2026', '2026-12-01', 'Kowalski', 1)")
+up = [0, 1, 2, 2, 3, 2, 1, 0, -1, -1, 0]
+down = [v + 1 for v in up]
+idp = 0
+for k in range(2):
+    for series in (up, down):
+        idp += 1
+        vals = [series[i] if i < len(series) else None for i in range(10 * k, 10 * k + 10)]
+        c.execute("INSERT INTO Pomiary (ID, IDP, NrSpr, IDid, " + ", ".join("P%d" % i for i in range(10)) + ", "
+                  + ", ".join("D%d" % i for i in range(10)) + ") VALUES (1, ?, 1, 1, " + ", ".join("?" * 20) + ")",
+                  [idp] + vals + [0] * 10)
+c.commit()
+PY
+/usr/bin/merolin --database-folder "$tmp/db" --pdf "$tmp/cert.pdf" --certificate --check 1 --print-date 2026-12-13 \
+  || fail "--pdf --certificate exited with $?"
+head -c 5 "$tmp/cert.pdf" | grep -q '%PDF-' || fail "certificate is not a PDF"
+pdftotext "$tmp/cert.pdf" - | grep -q '17/2026' || fail "certificate does not name the document"
+pdftotext "$tmp/cert.pdf" - | grep -q '1 grudnia 2026' || fail "certificate date not in Polish"
+if /usr/bin/merolin --database-folder "$tmp/db" --pdf "$tmp/none.pdf" --certificate --check 99 2>/dev/null; then
+  fail "--pdf for an unknown check succeeded"
+fi
+[ ! -e "$tmp/none.pdf" ] || fail "a PDF was left for an unknown check"
 
 # Removing the package leaves the user's databases alone.
 $SUDO apt-get remove -y -qq merolin >/dev/null
