@@ -3,50 +3,48 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
-DocumentSurface::DocumentSurface() = default;
+DocumentSurface::DocumentSurface(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device, int dpi)
+    : DocumentParts{std::move(file), std::move(device), {}}, PainterSurface(painter, dpi / 1440.0)
+{
+}
 
 DocumentSurface::~DocumentSurface()
 {
     // A document never finished leaves no file behind.
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-    if (m_file)
-        m_file->cancelWriting();
+    if (painter.isActive())
+        painter.end();
+    if (file)
+        file->cancelWriting();
 }
 
-bool DocumentSurface::start(QPagedPaintDevice *device, int dpi)
+bool DocumentSurface::begin()
 {
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(device))
+    if (!painter.begin(device.get()))
         return false;
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-    m_surface = std::make_unique<PainterSurface>(*m_painter, dpi / 1440.0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
     return true;
 }
 
 std::unique_ptr<DocumentSurface> DocumentSurface::pdf(const QString &path, QString *error)
 {
-    std::unique_ptr<DocumentSurface> d(new DocumentSurface);
-    d->m_file = std::make_unique<QSaveFile>(path);
-    if (!d->m_file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
         if (error)
-            *error = d->m_file->errorString();
+            *error = file->errorString();
         return nullptr;
     }
-    auto *writer = new QPdfWriter(d->m_file.get());
-    d->m_device.reset(writer);
     constexpr int kDpi = 1200;
+    auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setResolution(kDpi);
     writer->setCreator(QStringLiteral("Merolin"));
     writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (!d->start(writer, kDpi)) {
+    std::unique_ptr<DocumentSurface> d(new DocumentSurface(std::move(file), std::move(writer), kDpi));
+    if (!d->begin()) {
         if (error)
             *error = QStringLiteral("nie można rozpocząć dokumentu PDF");
         return nullptr;
@@ -64,12 +62,12 @@ std::unique_ptr<DocumentSurface> DocumentSurface::printer(QString *error)
             *error = QStringLiteral("brak drukarki w systemie");
         return nullptr;
     }
-    std::unique_ptr<DocumentSurface> d(new DocumentSurface);
-    auto *printer = new QPrinter(info, QPrinter::HighResolution);
-    d->m_device.reset(printer);
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setDocName(QStringLiteral("Merolin"));
-    if (!d->start(printer, printer->resolution())) {
+    const int dpi = printer->resolution();
+    std::unique_ptr<DocumentSurface> d(new DocumentSurface(nullptr, std::move(printer), dpi));
+    if (!d->begin()) {
         if (error)
             *error = QStringLiteral("drukarka „%1” nie przyjmuje wydruku").arg(info.printerName());
         return nullptr;
@@ -77,30 +75,11 @@ std::unique_ptr<DocumentSurface> DocumentSurface::printer(QString *error)
     return d;
 }
 
-void DocumentSurface::setFont(const QFont &font) { m_surface->setFont(font); }
-QFont DocumentSurface::font() const { return m_surface->font(); }
-void DocumentSurface::setTextColor(const QColor &color) { m_surface->setTextColor(color); }
-void DocumentSurface::setPen(const QColor &color, int width, PenStyle style) { m_surface->setPen(color, width, style); }
-void DocumentSurface::setBlend(Blend blend) { m_surface->setBlend(blend); }
-void DocumentSurface::drawText(double x, double y, const QString &text, TextAlign align)
-{
-    m_surface->drawText(x, y, text, align);
-}
-void DocumentSurface::drawLine(double x1, double y1, double x2, double y2) { m_surface->drawLine(x1, y1, x2, y2); }
-void DocumentSurface::drawRect(double x, double y, double w, double h) { m_surface->drawRect(x, y, w, h); }
-void DocumentSurface::fillRect(double x, double y, double w, double h, const QColor &c) { m_surface->fillRect(x, y, w, h, c); }
-void DocumentSurface::drawPicture(double x, double y, double w, double h, const QImage &p)
-{
-    m_surface->drawPicture(x, y, w, h, p);
-}
-// A sheet of paper starts white; nothing to clear.
 void DocumentSurface::clear(const QColor &) {}
-double DocumentSurface::textWidth(const QString &text) const { return m_surface->textWidth(text); }
-double DocumentSurface::textHeight(const QString &text) const { return m_surface->textHeight(text); }
 
 bool DocumentSurface::newPage()
 {
-    if (m_device->newPage())
+    if (device->newPage())
         return true;
     m_error = QStringLiteral("nie można rozpocząć nowej strony");
     return false;
@@ -111,9 +90,9 @@ bool DocumentSurface::endDocument()
     if (m_ended)
         return m_error.isEmpty();
     m_ended = true;
-    if (!m_painter->end())
+    if (!painter.end())
         m_error = QStringLiteral("nie można zakończyć dokumentu");
-    if (m_file && m_error.isEmpty() && !m_file->commit())
-        m_error = m_file->errorString();
+    if (file && m_error.isEmpty() && !file->commit())
+        m_error = file->errorString();
     return m_error.isEmpty();
 }

@@ -4,14 +4,20 @@
 // document (for a PDF: the file appears complete, or not at all).
 #include "print/surface.h"
 
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QSaveFile>
 #include <QString>
 #include <memory>
 
-class QPainter;
-class QPagedPaintDevice;
-class QSaveFile;
+// What a document surface owns besides its drawing: the file, the device and its painter.
+struct DocumentParts {
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QPagedPaintDevice> device;
+    QPainter painter;
+};
 
-class DocumentSurface : public Surface {
+class DocumentSurface : private DocumentParts, public PainterSurface {
 public:
     ~DocumentSurface() override;
 
@@ -27,30 +33,15 @@ public:
     // Why the last newPage() or endDocument() failed.
     QString error() const { return m_error; }
 
-    void setFont(const QFont &font) override;
-    QFont font() const override;
-    void setTextColor(const QColor &color) override;
-    void setPen(const QColor &color, int width = 1, PenStyle style = PenStyle::Solid) override;
-    void setBlend(Blend blend) override;
-    void drawText(double x, double y, const QString &text, TextAlign align = TextAlign::Left) override;
-    void drawLine(double x1, double y1, double x2, double y2) override;
-    void drawRect(double x, double y, double width, double height) override;
-    void fillRect(double x, double y, double width, double height, const QColor &color) override;
-    void drawPicture(double x, double y, double width, double height, const QImage &picture) override;
+    // A sheet of paper starts white.
     void clear(const QColor &color = Qt::white) override;
-    double textWidth(const QString &text) const override;
-    double textHeight(const QString &text = QStringLiteral("1")) const override;
     bool newPage() override;
     bool endDocument() override;
 
 private:
-    DocumentSurface();
-    bool start(QPagedPaintDevice *device, int dpi);
+    DocumentSurface(std::unique_ptr<QSaveFile> file, std::unique_ptr<QPagedPaintDevice> device, int dpi);
+    bool begin();
 
-    std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QPagedPaintDevice> m_device;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PainterSurface> m_surface;
     QString m_error;
     bool m_ended = false;
 };

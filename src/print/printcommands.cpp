@@ -53,17 +53,27 @@ void noReadingsNotice(AppState &state)
     state.msg().Komunikat(noReadingsText(), 2, 16, QStringLiteral("UWAGA !!!"));
 }
 
-void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent)
+namespace {
+
+// The texts of the check in SwiadectwoC (arranged for the report when asked); true when confirmed.
+bool askTexts(AppState &state, bool hasReadings, bool forReport, QWidget *parent)
 {
     if (!hasReadings || !state.currentCheck) {
         noReadingsNotice(state);
-        return;
+        return false;
     }
-    {
-        SwiadectwoC texts(state, parent);
-        texts.exec();
-    }
-    if (!state.DialogAccepted)
+    SwiadectwoC texts(state, parent);
+    if (forReport)
+        texts.arrangeForReport();
+    texts.exec();
+    return state.DialogAccepted;
+}
+
+} // namespace
+
+void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent)
+{
+    if (!askTexts(state, hasReadings, false, parent))
         return;
     CertificateData data = certificateData(state);
     DrukS preview(state, data, parent);
@@ -72,16 +82,7 @@ void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent)
 
 void DRaport(AppState &state, bool hasReadings, QWidget *parent)
 {
-    if (!hasReadings || !state.currentCheck) {
-        noReadingsNotice(state);
-        return;
-    }
-    {
-        SwiadectwoC texts(state, parent);
-        texts.arrangeForReport();
-        texts.exec();
-    }
-    if (!state.DialogAccepted)
+    if (!askTexts(state, hasReadings, true, parent))
         return;
     ReportData data = reportData(state);
     DrukR preview(state, data, parent);
