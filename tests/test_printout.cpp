@@ -329,6 +329,24 @@ private slots:
         QCOMPARE(separators, 1);
     }
 
+    void logoWhateverTheCaseOfItsName()
+    {
+        const QString folder = freshTempDir();
+        QVERIFY(printing::logo(folder).isNull());
+        QImage logo(240, 30, QImage::Format_RGB32);
+        logo.fill(QColor(20, 60, 160));
+        QVERIFY(logo.save(folder + "/LOGO.JPG", "JPG"));
+        CertificateData d = sampleCertificate();
+        d.logo = printing::logo(folder);
+        QCOMPARE(d.logo.size(), logo.size());
+        // The logo keeps its size on the surface whatever the zoom; its corner is page point (0, 0).
+        RecordingSurface r;
+        certificate::PDT(r, 1.2, 1, d, true);
+        const auto pictures = r.of(Op::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QRectF(pictures[0].x1, pictures[0].y1, pictures[0].x2, pictures[0].y2), QRectF(1200, 1200, 12000, 1500));
+    }
+
     void pdfReadBack()
     {
         const QString folder = freshTempDir();

@@ -42,7 +42,7 @@ const QImage &metricsDevice()
 // --- PainterSurface ---
 
 PainterSurface::PainterSurface(QPainter &painter, double pixelsPerTwip)
-    : m_p(painter), m_scale(pixelsPerTwip), m_font(painter.font())
+    : m_p(painter), m_scale(pixelsPerTwip), m_font(painter.isActive() ? painter.font() : QFont())
 {
 }
 
