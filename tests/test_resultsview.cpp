@@ -734,6 +734,74 @@ private slots:
         QCOMPARE(f.msg.messages[0].iconKind, 64);
     }
 
+    // Whatever the mouse does in "Kolejne sprawdzenia", the highlighted row, the shown check and the
+    // check the commands act on are one: a press on one row and a release on another (a drag),
+    // a plain click, a click on the row already shown, the keyboard. The mouse goes through the
+    // window system's path, as a user's does.
+    void checkListMouse_data()
+    {
+        QTest::addColumn<int>("pressRow");
+        QTest::addColumn<QList<int>>("moveRows");   // rows the pointer passes with the button held
+        QTest::addColumn<int>("releaseRow");
+        QTest::addColumn<int>("keyDown");           // Down keys afterwards
+        QTest::newRow("drag 1 to 3") << 1 << QList<int>{2, 3} << 3 << 0;
+        QTest::newRow("drag 3 to 1") << 3 << QList<int>{2, 1} << 1 << 0;
+        QTest::newRow("drag 1 to 3 and back to 2") << 1 << QList<int>{2, 3, 2} << 2 << 0;
+        QTest::newRow("drag 2 out of the list") << 2 << QList<int>{3, 6} << 6 << 0;
+        QTest::newRow("click 2") << 2 << QList<int>{} << 2 << 0;
+        QTest::newRow("click the shown row") << 1 << QList<int>{} << 1 << 0;
+        QTest::newRow("click 1, then Down") << 1 << QList<int>{} << 1 << 1;
+    }
+    void checkListMouse()
+    {
+        QFETCH(int, pressRow);
+        QFETCH(QList<int>, moveRows);
+        QFETCH(int, releaseRow);
+        QFETCH(int, keyDown);
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        QList<qint64> ids;
+        for (int i = 0; i < 3; ++i)
+            ids << f.addCheck(g, upSeries(10), downSeries(10), Record().set("Data", QStringLiteral("2024-0%1-01").arg(i + 1)));
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWindow *win = w.windowHandle();
+        // Centre of a row of Grid3 in the window's coordinates; rows past the last lie below the list.
+        auto at = [&](int row) {
+            const int r = std::min(row, rv.Grid3->rowCount()) - 1;
+            QPoint p = rv.Grid3->visualRect(rv.Grid3->model()->index(r, 0)).center();
+            if (row > rv.Grid3->rowCount())
+                p.ry() += (row - rv.Grid3->rowCount()) * rv.Grid3->rowHeight(0);
+            return rv.Grid3->viewport()->mapTo(&w, p);
+        };
+        QTest::mousePress(win, Qt::LeftButton, {}, at(pressRow));
+        for (int row : moveRows) {
+            QTest::mouseMove(win, at(row));
+        }
+        QTest::mouseRelease(win, Qt::LeftButton, {}, at(releaseRow));
+        for (int i = 0; i < keyDown; ++i)
+            QTest::keyClick(rv.Grid3, Qt::Key_Down);
+
+        const int highlighted = rv.Grid3->currentRow() + 1;
+        QCOMPARE(rv.Grid3->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(rv.Grid3->selectionModel()->selectedRows().first().row() + 1, highlighted);
+        QCOMPARE(f.state.CheckRow, highlighted);
+        QVERIFY(f.state.currentCheck);
+        QCOMPARE(f.state.currentCheck->integer("IDid"), ids[highlighted - 1]);
+        QCOMPARE(f.state.CurrentCheckId, ids[highlighted - 1]);
+        QCOMPARE(rv.series().rows.empty(), false);
+
+        // "Usuń" deletes the highlighted check and no other.
+        f.msg.answer({Messenger::TAK, Messenger::TAK});
+        w.actSprUsun->trigger();
+        QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Sprawdzenia WHERE IDid = ?", {ids[highlighted - 1]})
+                     ->integer("n"), 0);
+        QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Sprawdzenia")->integer("n"), 2);
+        w.hide();
+    }
+
     // A gauge without checks, and an empty register, leave the view empty without failing.
     void emptyViews()
     {

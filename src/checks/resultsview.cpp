@@ -168,16 +168,18 @@ void ResultsView::buildWidgets()
     Grid3->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The highlighted row is always the shown check: every change of the current row shows it,
+    // also while the mouse drags over the list. A click shows the row again only when its press
+    // did not already make it current (a click on the check already shown recomputes it).
+    Grid3->viewport()->installEventFilter(this);
     connect(Grid3, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (m_quiet || row == previousRow || row < 0)
             return;
-        // A mouse click goes on to cellClicked, which shows the check once.
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-            return;
+        m_shownSincePress = true;
         onGrid3CurrentChanged(row + 1);
     });
     connect(Grid3, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (!m_quiet && row >= 0)
+        if (!m_quiet && row >= 0 && !m_shownSincePress)
             selectCheckRow(row + 1);
     });
 
@@ -312,6 +314,8 @@ void ResultsView::buildWidgets()
 
 bool ResultsView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Grid3->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_shownSincePress = false;
     if (watched == Text7 && event->type() == QEvent::MouseButtonDblClick) {
         dateFilter();
         return true;

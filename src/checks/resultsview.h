@@ -137,6 +137,7 @@ private:
     ErrorGridModel *m_grid2Model = nullptr;
     Surface *m_mirror = nullptr;
     bool m_quiet = false;           // Grid3's row is being set by the program
+    bool m_shownSincePress = false; // the last mouse press on Grid3 made its row current and shown
 
     // The reading being edited in Text2.
     int m_editRow = -1, m_editCol = -1;
