@@ -36,6 +36,21 @@ Record check(const Record &over = Record())
     return c;
 }
 
+// The colour painted most inside a widget (its frame left out): what the user sees as its background.
+QColor paintedBackground(QWidget *w)
+{
+    const QImage img = w->grab().toImage();
+    QHash<QRgb, int> count;
+    for (int y = 2; y < img.height() - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x)
+            ++count[img.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > count.value(best))
+            best = it.key();
+    return QColor(best);
+}
+
 QList<int> redIndices(const RozWCells &c)
 {
     QList<int> out;
@@ -183,13 +198,16 @@ private slots:
             QCOMPARE(d->lowerCell()->text(), QStringLiteral("0,5"));
             QCOMPARE(d->requirementCell(0)->text(), QStringLiteral("1,5"));
             QCOMPARE(d->resultCell(0)->text(), QStringLiteral("1,6"));
-            QCOMPARE(d->resultCell(0)->palette().color(QPalette::Base), RozW::markColor());
+            QCOMPARE(paintedBackground(d->resultCell(0)), RozW::markColor());
             QCOMPARE(d->requirementCell(5)->text(), QStringLiteral("10"));
             QCOMPARE(d->resultCell(5)->text(), QStringLiteral("11"));
-            QCOMPARE(d->resultCell(5)->palette().color(QPalette::Base), RozW::markColor());
+            QCOMPARE(paintedBackground(d->resultCell(5)), RozW::markColor());
             QCOMPARE(d->requirementCell(3)->text(), QStringLiteral("3,0"));
             QCOMPARE(d->resultCell(3)->text(), QStringLiteral("2,5"));
-            QCOMPARE(d->resultCell(3)->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(paintedBackground(d->resultCell(3)), QColor(Qt::white));
+            for (int i = 0; i < 11; ++i)
+                QCOMPARE(paintedBackground(d->requirementCell(i)), QColor(Qt::white));
+            QCOMPARE(paintedBackground(d->lowerCell()), QColor(Qt::white));
             // The spread of indications (index 4) stands above the side force (index 3).
             QVERIFY(d->resultCell(4)->y() < d->resultCell(3)->y());
             // The requirement cells stand over the blanks of their labels, in one column.

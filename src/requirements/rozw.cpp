@@ -82,6 +82,15 @@ QColor RozW::markColor() { return QColor(255, 0, 0); }
 
 namespace {
 
+// A cell on its background in a thin grey frame. The background belongs in the style sheet: once a
+// widget has one, a palette colour is no longer painted.
+void setCellBackground(QLineEdit *e, const QColor &background)
+{
+    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160,160,160); padding: 0 2px; "
+                                    "background: %1; color: black; }")
+                         .arg(background.name()));
+}
+
 QLineEdit *cell(QWidget *parent, const QString &name)
 {
     auto *e = new QLineEdit(parent);
@@ -90,10 +99,7 @@ QLineEdit *cell(QWidget *parent, const QString &name)
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setFocusPolicy(Qt::NoFocus);
     e->setFrame(false);
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160,160,160); padding: 0 2px; }"));
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    e->setPalette(p);
+    setCellBackground(e, Qt::white);
     return e;
 }
 
@@ -173,11 +179,8 @@ RozW::RozW(AppState &state, QWidget *parent)
         QLineEdit *res = m_res[std::size_t(index)] = cell(this, QStringLiteral("Wyn%1").arg(index));
         res->setText(cells.result[std::size_t(index)]);
         res->setGeometry(twRect(resultLeft, top, resultWidth, rowHeight - 45));
-        if (cells.red[std::size_t(index)]) {
-            QPalette p = res->palette();
-            p.setColor(QPalette::Base, markColor());
-            res->setPalette(p);
-        }
+        if (cells.red[std::size_t(index)])
+            setCellBackground(res, markColor());
     }
     heading(QStringLiteral("WYMAGANIA"), reqLeft - 300, (reqRight - reqLeft) + 600);
     heading(QStringLiteral("WYNIKI"), resultLeft - 150, resultWidth + 300);
