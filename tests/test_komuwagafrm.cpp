@@ -74,7 +74,7 @@ private slots:
         KomUwagaFrm frm;
         frm.setup(notice(QStringLiteral("Tekst.")));
         const Qt::WindowFlags f = frm.windowFlags();
-        QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
+        QCOMPARE(f & Qt::WindowType_Mask, Qt::Dialog);
         QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
         QVERIFY(f & Qt::WindowCloseButtonHint);

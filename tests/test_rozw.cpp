@@ -193,8 +193,8 @@ private slots:
             seen = true;
             QCOMPARE(d->windowTitle(), QStringLiteral("Porównanie WYMAGANIA-WYNIKI"));
             QCOMPARE(d->size(), QSize(tw(6375), tw(4410)));
-            QVERIFY(d->windowFlags() & Qt::Tool);
-            QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(d->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+            QVERIFY(!(d->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
             QCOMPARE(d->lowerCell()->text(), QStringLiteral("0,5"));
             QCOMPARE(d->requirementCell(0)->text(), QStringLiteral("1,5"));
             QCOMPARE(d->resultCell(0)->text(), QStringLiteral("1,6"));

@@ -1,7 +1,10 @@
 // What every modal window of the program shares, tried on each of them: a close by the window
-// system is the window's own cancel button, question included.
+// system is the window's own cancel button, question included; when a window closes, the window
+// beneath it has the focus again.
 #include "app/edczuj.h"
 #include "app/merolin.h"
+#include "app/registerview.h"
+#include "checks/resultsview.h"
 #include "checks/danebaza.h"
 #include "checks/popspr.h"
 #include "fixture.h"
@@ -15,6 +18,12 @@
 #include "requirements/wymagania.h"
 #include "testenv.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -68,6 +77,32 @@ const QMap<QString, Factory> &windows()
     return all;
 }
 
+bool isFixedDialog(QWidget *w)
+{
+    const Qt::WindowFlags f = w->windowFlags();
+    return (f & Qt::WindowType_Mask) == Qt::Dialog && (f & Qt::CustomizeWindowHint)
+           && !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+// What a user does in each window of the flows below: fills it in and goes on, or closes it.
+void actIn(QWidget *w, Fixture &f)
+{
+    if (auto *d = qobject_cast<DaneBaza *>(w)) {
+        d->Text7->setText("S/1");
+        d->Text4->setText("Nowak");
+        clickChild(w, "Command1");
+    } else if (auto *k = qobject_cast<PomKlaw *>(w)) {
+        for (int i = 0; i < 2 * (f.state.LastPointIndex + 1); ++i) {
+            k->Text1->setText("1");
+            QTest::keyClick(k->Text1, Qt::Key_Return);
+        }
+        QTest::keyClick(k->Command1, Qt::Key_Return);
+    } else {
+        f.msg.answer({Messenger::TAK});
+        QVERIFY(closeByWindowSystem(w));
+    }
+}
+
 void addWindowRows()
 {
     QTest::addColumn<QString>("window");
@@ -110,6 +145,161 @@ private slots:
         QCOMPARE(e.f.msg.texts(), asks ? QStringList(2, QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"))
                                        : QStringList());
         QCOMPARE(e.f.msg.unexpectedQuestions, 0);
+    }
+
+    // Every window a command opens is a fixed dialog (no minimise or maximise button) whose parent
+    // is the window beneath it, the main window; when the command is over the main window is active.
+    void commandsOpenDialogsOverTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("Czujniki / Nowy") << "actCzujnikNowy" << QStringList{"EdCzuj"};
+        QTest::newRow("Czujniki / Popraw") << "actCzujnikPopraw" << QStringList{"EdCzuj"};
+        QTest::newRow("Czujniki / Zmień wymagania") << "actZmienWymagania" << QStringList{"Wymagania"};
+        QTest::newRow("Wymagania dla czujników") << "actWymagania" << QStringList{"Wymagania"};
+        QTest::newRow("Konfiguracja urządzenia") << "actKonfiguracja" << QStringList{"Glowica"};
+        QTest::newRow("Sprawdzenia / Nowe") << "actSprNowe" << QStringList{"DaneBaza", "PomKlaw", "PomiarInne"};
+        QTest::newRow("Druga seria pomiarów") << "actDrugaSeria" << QStringList{"PomKlaw"};
+        QTest::newRow("Sprawdzenia / Popraw") << "actSprPopraw" << QStringList{"PopSpr"};
+        QTest::newRow("Porównanie WYMAGANIA-WYNIKI") << "SSCommand10" << QStringList{"RozW"};
+    }
+    void commandsOpenDialogsOverTheMainWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, windows);
+        Env e;
+        e.f.state.DataSource = 2;
+        Merolin &main = *e.f.mainWindow;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QStringList seen;
+        for (const QString &name : windows)
+            onModal([&](QWidget *w) {
+                seen << w->objectName();
+                QVERIFY2(isFixedDialog(w), qPrintable(name));
+                QCOMPARE(w->parentWidget(), &main);
+                actIn(w, e.f);
+            }, qPrintable(name));
+        const QMap<QString, QAction *> actions = {
+            {"actCzujnikNowy", main.actCzujnikNowy}, {"actCzujnikPopraw", main.actCzujnikPopraw},
+            {"actZmienWymagania", main.actZmienWymagania}, {"actWymagania", main.actWymagania},
+            {"actKonfiguracja", main.actKonfiguracja}, {"actSprNowe", main.actSprNowe},
+            {"actDrugaSeria", main.actDrugaSeria}, {"actSprPopraw", main.actSprPopraw}};
+        if (command == QLatin1String("SSCommand10"))
+            main.resultsView()->SSCommand10->click();
+        else
+            actions.value(command)->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QCOMPARE(seen, windows);
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        main.hide();
+    }
+
+    // A window manager that minimises a modal window takes the whole program off the screen with
+    // it; both come back at once.
+    void minimisedWindowComesBack()
+    {
+        Env e;
+        Merolin &main = *e.f.mainWindow;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        bool restored = false, active = false;
+        onModal([&](QWidget *w) {
+            main.windowHandle()->setWindowState(Qt::WindowMinimized);
+            w->windowHandle()->setWindowState(Qt::WindowMinimized);
+            auto back = [&] {
+                return w->isVisible() && !(w->windowState() & Qt::WindowMinimized)
+                       && !(main.windowState() & Qt::WindowMinimized);
+            };
+            // The state reaches the widgets through the event queue.
+            QCoreApplication::processEvents();
+            restored = QTest::qWaitFor(back, 2000);
+            active = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000);
+            closeByWindowSystem(w);
+        }, "Glowica");
+        main.actKonfiguracja->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(restored);
+        QVERIFY(active);
+    }
+
+    // The main window stands in the middle of the screen when it first appears (at its top left on
+    // a screen smaller than the window, as the test screen is), and so does each modal window.
+    void windowsCentred()
+    {
+        Env e;
+        Merolin &main = *e.f.mainWindow;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect area = main.screen()->availableGeometry();
+        // Per direction: the distance from the middle, or from the edge where the screen is too small.
+        auto offCentre = [&](QWidget *w) {
+            const QRect f = w->frameGeometry();
+            const int dx = f.width() > area.width() ? f.left() - area.left() : f.center().x() - area.center().x();
+            const int dy = f.height() > area.height() ? f.top() - area.top() : f.center().y() - area.center().y();
+            return qAbs(dx) + qAbs(dy);
+        };
+        QVERIFY2(offCentre(&main) <= 2, qPrintable(QStringLiteral("%1,%2").arg(main.frameGeometry().x()).arg(main.frameGeometry().y())));
+        Glowica g(e.f.state, &main);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(offCentre(&g) <= 2);
+        g.hide();
+        const Qt::WindowFlags f = main.windowFlags();
+        QVERIFY(f & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        main.hide();
+    }
+
+    // However a window ends (its cancel button, the close button), the window beneath it is the
+    // active window again and has the keyboard.
+    void focusBackToTheOpener_data() { addWindowRows(); }
+    void focusBackToTheOpener()
+    {
+        QFETCH(QString, window);
+        Env e;
+        Merolin &main = *e.f.mainWindow;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        std::unique_ptr<ModalForm> w(windows()[window](e.f.state, &main));
+        onModal([&](QWidget *m) {
+            e.f.msg.answer({Messenger::TAK});
+            QVERIFY(closeByWindowSystem(m));
+        });
+        w->exec();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        main.hide();
+    }
+
+    // After saving the device configuration (with the notice about the port on the way) the keys
+    // reach the register: Down moves to the next gauge.
+    void keyboardWorksAfterSavingTheConfiguration()
+    {
+        Env e;
+        e.f.addGauge();
+        Merolin &main = *e.f.mainWindow;
+        main.activationStep();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QCOMPARE(main.registerView()->currentRow(), 1);
+        onModal([&](QWidget *m) {
+            auto *g = qobject_cast<Glowica *>(m);
+            g->Text1->setText("AB123");
+            g->Text2->setText("SW/12/2026");
+            g->Text3->setText("2026-11-30");
+            g->Text4->setText("Sylvac");
+            clickChild(m, "Command1");
+        }, "Glowica");
+        main.actKonfiguracja->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(!e.f.msg.messages.isEmpty());   // the port notice came between
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        QCOMPARE(QApplication::focusWidget(), main.registerView()->grid());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(main.registerView()->currentRow(), 2);
+        main.hide();
     }
 };
 

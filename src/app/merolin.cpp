@@ -9,6 +9,7 @@
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
 #include "print/printcommands.h"
+#include "ui/dialogwindow.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QShowEvent>
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
@@ -60,7 +62,9 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
         });
     });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint) & ~Qt::WindowMaximizeButtonHint);
+    // A fixed window: minimise and close, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
 Merolin::~Merolin() = default;
@@ -341,6 +345,16 @@ void Merolin::closeEvent(QCloseEvent *e)
 {
     storeSettingsAtExit();
     e->accept();
+}
+
+void Merolin::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // Centred once, when it first appears; after that the user may move it.
+    if (!e->spontaneous() && !m_placed) {
+        m_placed = true;
+        centreOnScreen(this);
+    }
 }
 
 void Merolin::keyPressEvent(QKeyEvent *e)

@@ -64,6 +64,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     enum class Pick { Chosen, Cancelled, EndProgram };
@@ -88,4 +89,5 @@ private:
     CheckLifecycle *m_lifecycle = nullptr;
     GaugeCommands *m_gauges = nullptr;
     bool m_recovering = false;
+    bool m_placed = false;
 };

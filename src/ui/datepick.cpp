@@ -1,5 +1,6 @@
 #include "ui/datepick.h"
 
+#include "ui/dialogwindow.h"
 #include "ui/messages.h"
 #include "ui/twips.h"
 
@@ -31,9 +32,9 @@ bool checkDateLength(QLineEdit *box, Messenger &m)
 }
 
 DatePickDialog::DatePickDialog(const QDate &start, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, dialogFlags(true))
 {
+    guardModalWindow(this);
     setObjectName(QStringLiteral("DatePick"));
     setModal(true);
     setWindowTitle(QStringLiteral("Data"));

@@ -1,5 +1,6 @@
 #include "ui/dialogmessenger.h"
 
+#include "ui/dialogwindow.h"
 #include "ui/komuwagafrm.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ bool DialogMessenger::prompt(const QString &text, const QString &title, QString 
 {
     QPointer<QInputDialog> dlg = new QInputDialog(ownerWindow());
     dlg->setObjectName(QStringLiteral("PromptDialog"));
+    dlg->setWindowFlags(dialogFlags(true));
+    guardModalWindow(dlg);
     dlg->setInputMode(QInputDialog::TextInput);
     dlg->setWindowTitle(title);
     dlg->setLabelText(text);
@@ -52,6 +55,7 @@ QString DialogMessenger::chooseFile(const QString &title, const QString &filter,
         start = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
     // A name that does not exist yet is allowed: choosing a folder without a database offers to create one.
     QFileDialog dlg(ownerWindow(), title, start, filter);
+    guardModalWindow(&dlg);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!fileName.isEmpty())

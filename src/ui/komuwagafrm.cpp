@@ -1,5 +1,6 @@
 #include "ui/komuwagafrm.h"
 
+#include "ui/dialogwindow.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -61,9 +62,9 @@ QFont komUwagaFont(double pointSize)
 }
 
 KomUwagaFrm::KomUwagaFrm(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, dialogFlags(true))
 {
+    guardModalWindow(this);
     setObjectName(QStringLiteral("KomUwagaFrm"));
     setModal(true);
 

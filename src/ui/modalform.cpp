@@ -1,21 +1,21 @@
 #include "ui/modalform.h"
 
 #include "ui/datepick.h"
+#include "ui/dialogwindow.h"
 #include "ui/komuwagafrm.h"
 #include "ui/twips.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 ModalForm::ModalForm(AppState &state, FormHost &host, const QString &name, const QString &caption,
                      const QSizeF &insideTw, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_state(state), m_host(host)
+    : QDialog(parent, dialogFlags(false)), m_state(state), m_host(host)
 {
+    guardModalWindow(this);
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
@@ -101,11 +101,7 @@ void ModalForm::keyPressEvent(QKeyEvent *e)
 void ModalForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(g.x() + (g.width() - outer.width()) / 2, g.y() + (g.height() - outer.height()) / 2);
-    }
+    centreOnScreen(this);
 }
 
 void ModalForm::placeGeometry(QWidget *w, double left, double top, double width, double height, QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
-// Base of the program's modal tool windows (the windows of a check run, the device configuration,
-// the gauge editor, the requirement windows): a fixed tool window without a close box, sized in
-// twips and centred on the screen, that sees every key before its controls. Enter on a focused
+// Base of the program's modal windows (the windows of a check run, the device configuration, the
+// gauge editor, the requirement windows): a fixed dialog without a close box or minimise button,
+// its opener as parent, sized in twips and centred on the screen, that sees every key before its
+// controls; its opener gets the focus back when it closes (see ui/dialogwindow.h). Enter on a focused
 // button presses it; Esc anywhere, and a close by the window system (a window manager may show a
 // close button all the same), perform the window's cancel action; Enter in a text box does
 // nothing unless the window says otherwise. No button is a default button unless the window
