@@ -101,6 +101,15 @@ void ModalDriver::poll()
                 m_failures << QStringLiteral("action %1: its window closed before it ran").arg(e.number);
             ++m_actionsRun;
             m_running.removeOne(raw);
+            // A check inside the action failed: the flow cannot go on as scripted, so every
+            // window still open is closed and the failure is reported now, not at the time limit.
+            if (QTest::currentTestFailed() && !m_aborting) {
+                m_failures << QStringLiteral("action %1: a check inside it failed").arg(e.number);
+                m_queue.clear();
+                m_headStarted = false;
+                m_aborting = true;
+                ensurePolling();
+            }
         });
         return;
     }

@@ -23,6 +23,8 @@
 // On timeout the failure is recorded, the rest of the queue is dropped, and every modal window
 // still open is closed until none is left, so the test returns instead of hanging: a program
 // window as cancelled without its question (ModalForm::abandon()), any other dialog rejected.
+// The same happens as soon as an action returns while the current test has failed (a QVERIFY or
+// QCOMPARE inside the action gave up), so that the failure is reported at once.
 // Check ok()/report() after the flow; call reset() in init() to start each test clean.
 #include <QElapsedTimer>
 #include <QObject>
