@@ -9,51 +9,70 @@ class TestNumbers : public QObject {
 private slots:
     void initTestCase() { pinTestEnvironment(); }
 
-    void naLiczbe_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<float>("value");
-        QTest::newRow("empty") << "" << 0.0f;
-        QTest::newRow("minus zero comma five") << "-0,5" << -0.5f;
-        QTest::newRow("no digits") << "abc" << 0.0f;
-        QTest::newRow("full stop") << "2.5" << 2.5f;
-        QTest::newRow("comma") << "2,5" << 2.5f;
-        QTest::newRow("leading blanks") << "   7" << 7.0f;
-        QTest::newRow("unit after") << "1,25 mm" << 1.25f;
-        QTest::newRow("second comma ends") << "1,5,7" << 1.5f;
-        QTest::newRow("plus sign") << "+1.250\r\n" << 1.25f;
-        QTest::newRow("leading point") << ".5" << 0.5f;
-        QTest::newRow("exponent") << "1e3" << 1000.0f;
-        QTest::newRow("dangling exponent") << "2e" << 2.0f;
-        QTest::newRow("letters first") << "XY1,5" << 0.0f;
-    }
-    void naLiczbe()
-    {
-        QFETCH(QString, text);
-        QFETCH(float, value);
-        QCOMPARE(NaLiczbe(text), value);
-    }
-
-    void numeric_data()
+    // One table for both questions: whether a text is a number (isNumeric, numberValue), and what
+    // number NaLiczbe reads from its start. Wherever the text is a number, the two agree exactly.
+    void numbers_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("numeric");
-        QTest::newRow("comma") << "2,5" << true;
-        QTest::newRow("full stop") << "2.5" << true;
-        QTest::newRow("negative") << "-3" << true;
-        QTest::newRow("blanks") << " 4 " << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("blank") << "   " << false;
-        QTest::newRow("letters") << "abc" << false;
-        QTest::newRow("unit") << "2 mm" << false;
-        QTest::newRow("two separators") << "1,2,3" << false;
-        QTest::newRow("sign only") << "-" << false;
+        QTest::addColumn<float>("value");   // NaLiczbe
+        const QChar nbsp(0x00A0);
+        QTest::newRow("empty") << "" << false << 0.0f;
+        QTest::newRow("blank") << "   " << false << 0.0f;
+        QTest::newRow("minus zero comma five") << "-0,5" << true << -0.5f;
+        QTest::newRow("no digits") << "abc" << false << 0.0f;
+        QTest::newRow("full stop") << "2.5" << true << 2.5f;
+        QTest::newRow("comma") << "2,5" << true << 2.5f;
+        QTest::newRow("negative") << "-3" << true << -3.0f;
+        QTest::newRow("plus") << "+3" << true << 3.0f;
+        QTest::newRow("blanks around") << " 4 " << true << 4.0f;
+        QTest::newRow("leading blanks") << "   7" << true << 7.0f;
+        QTest::newRow("tab") << "\t7" << true << 7.0f;
+        QTest::newRow("no-break space first") << QString(nbsp) + "5" << true << 5.0f;
+        QTest::newRow("no-break spaces around") << QString(nbsp) + "12,5" + nbsp << true << 12.5f;
+        QTest::newRow("unit after") << "1,25 mm" << false << 1.25f;
+        QTest::newRow("unit") << "2 mm" << false << 2.0f;
+        QTest::newRow("second comma ends") << "1,5,7" << false << 1.5f;
+        QTest::newRow("comma after full stop ends") << "1.5,7" << false << 1.5f;
+        QTest::newRow("device reply") << "+1.250\r\n" << true << 1.25f;
+        QTest::newRow("leading comma") << ",5" << true << 0.5f;
+        QTest::newRow("leading point") << ".5" << true << 0.5f;
+        QTest::newRow("signed leading point") << "-.5" << true << -0.5f;
+        QTest::newRow("trailing separator") << "5," << true << 5.0f;
+        QTest::newRow("separator alone") << "," << false << 0.0f;
+        QTest::newRow("sign only") << "-" << false << 0.0f;
+        QTest::newRow("sign and blank") << "- 5" << false << 0.0f;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0f;
+        QTest::newRow("exponent after comma") << "1,5e2" << true << 150.0f;
+        QTest::newRow("negative exponent") << "25E-1" << true << 2.5f;
+        QTest::newRow("dangling exponent") << "2e" << false << 2.0f;
+        QTest::newRow("exponent alone") << "e5" << false << 0.0f;
+        QTest::newRow("letters first") << "XY1,5" << false << 0.0f;
+        QTest::newRow("largest 32-bit value") << "3.4028234e38" << true << 3.4028234e38f;
+        QTest::newRow("37 digits") << QString(37, '9') << true << 1e37f;
+        QTest::newRow("beyond 32 bits") << "1e39" << false << 0.0f;
+        QTest::newRow("beyond 32 bits negative") << "-1e39" << false << 0.0f;
+        QTest::newRow("beyond 32 bits in a reply") << "+1E99\r\n" << false << 0.0f;
+        QTest::newRow("beyond double") << "1e999" << false << 0.0f;
+        QTest::newRow("39 digits") << QString(39, '9') << false << 0.0f;
+        QTest::newRow("too small is 0") << "1e-999" << true << 0.0f;
+        QTest::newRow("infinity") << "inf" << false << 0.0f;
+        QTest::newRow("not a number") << "nan" << false << 0.0f;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0f;
+        QTest::newRow("other digits") << QString(QChar(0x0663)) << false << 0.0f;
+        QTest::newRow("full-width digit") << QString(QChar(0xFF15)) << false << 0.0f;
     }
-    void numeric()
+    void numbers()
     {
         QFETCH(QString, text);
         QFETCH(bool, numeric);
+        QFETCH(float, value);
         QCOMPARE(isNumeric(text), numeric);
+        QCOMPARE(numberValue(text).has_value(), numeric);
+        QCOMPARE(NaLiczbe(text), value);
+        QVERIFY(std::isfinite(NaLiczbe(text)));
+        if (numeric)
+            QCOMPARE(static_cast<float>(*numberValue(text)), NaLiczbe(text));
     }
 
     void formatLiczby_data()
@@ -89,6 +108,7 @@ private slots:
         QTest::newRow("no negative zero") << -0.001 << "0.00" << "0,00";
         QTest::newRow("carry") << 9.999 << "0.00" << "10,00";
         QTest::newRow("null") << kNull << "0.0" << "";
+        QTest::newRow("format 0. keeps its separator") << 5.0 << "0." << "5,";
     }
     void formatNumber()
     {

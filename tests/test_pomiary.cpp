@@ -184,6 +184,8 @@ private slots:
         QVERIFY(!devicereading::isTransmissionError(0, 0));
         QVERIFY(devicereading::isTransmissionError(0, 1));
         QVERIFY(!devicereading::isTransmissionError(0.001f, 1));
+        QVERIFY(devicereading::isTransmissionError(1e37f, 1, devicereading::indicationError(1, 1e37f, false, 0)));
+        QVERIFY(devicereading::isTransmissionError(0, 0, -std::numeric_limits<float>::infinity()));
     }
 
     // ----- the window -----
@@ -207,12 +209,20 @@ private slots:
         QVERIFY(!w.link()->isOpen());
     }
 
+    void startRefusesZeroCorrection_data()
+    {
+        QTest::addColumn<QString>("zero");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("beyond 32 bits") << "1e39";
+        QTest::newRow("beyond double") << "1e999";
+    }
     void startRefusesZeroCorrection()
     {
+        QFETCH(QString, zero);
         Env e;
         Pomiary w(e.state);
         w.show();
-        w.Text1->setText("abc");
+        w.Text1->setText(zero);
         w.Command1->click();
         QCOMPARE(e.msg.texts(), QStringList{"Zero (współczynnik korygujący nie jest liczba - Popraw."});
         QCOMPARE(e.msg.messages[0].title, kUwaga);
@@ -287,6 +297,10 @@ private slots:
         QTest::newRow("no number at point 1") << 1 << "0" << false << QByteArray("Err\r\n") << "";
         QTest::newRow("unit after the number") << 1 << "0" << false << QByteArray("+1.0025 mm\r\n") << "-2,50";
         QTest::newRow("comma") << 1 << "0" << false << QByteArray("+0,998\r") << "2,00";
+        QTest::newRow("beyond 32 bits") << 1 << "0" << false << QByteArray("+1E99\r\n") << "";
+        QTest::newRow("37 digits") << 1 << "0" << false << QByteArray("+" + QByteArray(37, '9') + "\r\n") << "";
+        QTest::newRow("37 digits at point 0") << 0 << "0" << false << QByteArray("-" + QByteArray(37, '9') + "\r\n")
+                                              << "";
     }
     void replyCases()
     {
@@ -635,6 +649,38 @@ private slots:
         far.waitForBytesWritten(1000);
         QVERIFY(QTest::qWaitFor([&] { return w->pointIndex() == before + 1; }, 3000));
         QVERIFY(t.elapsed() < 5000);
+    }
+
+    // Absurd readings from the device (beyond 32 bits, or 37 digits that make the error infinite)
+    // are dropped like a zero reading: the caption says so, nothing is stored, the point waits.
+    void absurdRepliesFromTheSimulator()
+    {
+        Env e;
+        SerialLine line;
+        REQUIRE_SERIAL_LINE(line);
+        const QString file = freshTempDir() + "/v.txt";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0\n1e99\n1e36\n-1e36\n0.998\n");
+        }
+        QVERIFY(line.startSimulator({"--values", file}));
+        auto w = e.started();
+        w->SSCommand1->click();
+        QVERIFY(QTest::qWaitFor([&] { return w->pointIndex() == 1; }, 3000));
+        for (int k = 0; k < 3; ++k) {
+            const int beeps = e.msg.beeps;
+            w->SSCommand1->click();
+            QVERIFY(QTest::qWaitFor([&] { return e.msg.beeps == beeps + 1; }, 3000));
+            QCOMPARE(w->windowTitle(), kTransmission);
+            QCOMPARE(w->pointIndex(), 1);
+            QVERIFY(isNull(e.state.UpErrors[1]));
+        }
+        QVERIFY(e.msg.messages.isEmpty());
+        w->SSCommand1->click();
+        QVERIFY(QTest::qWaitFor([&] { return w->pointIndex() == 2; }, 3000));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Sprawdzenie"));
+        QCOMPARE(shown(e.state.UpErrors[1]), QStringLiteral("2,00"));
     }
 
     // The port vanishes in the middle of the series: a notice, the values stay, and the operator

@@ -504,6 +504,15 @@ private slots:
         QTest::newRow("whole from text") << "Baza" << "Skok" << QVariant(QString(" 20 ")) << QVariant(qint64(20));
         QTest::newRow("smallint overflow") << "Baza" << "GranO" << QVariant(40000) << QVariant();
         QTest::newRow("byte range") << "Glowica" << "Input" << QVariant(256) << QVariant();
+        QTest::newRow("smallint upper end") << "Baza" << "GranO" << QVariant(QString("32767")) << QVariant(qint64(32767));
+        QTest::newRow("smallint lower end") << "Baza" << "GranO" << QVariant(-32768) << QVariant(qint64(-32768));
+        QTest::newRow("smallint below") << "Baza" << "GranO" << QVariant(QString("-32769")) << QVariant();
+        QTest::newRow("byte upper end") << "Glowica" << "Input" << QVariant(255) << QVariant(qint64(255));
+        QTest::newRow("byte lower end") << "Glowica" << "Input" << QVariant(QString("0")) << QVariant(qint64(0));
+        QTest::newRow("byte below") << "Glowica" << "Input" << QVariant(-1) << QVariant();
+        QTest::newRow("single beyond 32 bits") << "Baza" << "Zakres" << QVariant(QString("1e39")) << QVariant();
+        QTest::newRow("number after no-break space")
+            << "Baza" << "Zakres" << QVariant(QString(QChar(0x00A0)) + "2,5") << QVariant(2.5);
         QTest::newRow("boolean true") << "Baza" << "CzySprawdzAuto" << QVariant(true) << QVariant(qint64(-1));
         QTest::newRow("boolean from box") << "Baza" << "CzySprawdzAuto" << QVariant(1) << QVariant(qint64(-1));
         QTest::newRow("memo long") << "Sprawdzenia" << "Op9" << QVariant(QString(5000, 'a')) << QVariant(QString(5000, 'a'));

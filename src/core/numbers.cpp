@@ -1,70 +1,109 @@
 #include "core/numbers.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <charconv>
 #include <cstdlib>
+#include <string>
 
-float NaLiczbe(QString text)
+namespace {
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// The number that starts at text[i]: an optional sign, digits with at most one decimal separator
+// (a comma or a full stop) and at least one digit, and an exponent when digits follow its "e".
+// Returns the index after it, or -1 when no number starts there; *value is the number read in
+// double precision, NaN when it lies beyond what a 32-bit floating value holds.
+int scanNumber(const QString &text, int i, double *value)
 {
-    const int comma = text.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        text[comma] = QLatin1Char('.');
-
-    int i = 0;
     const int n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    QString number;
+    std::string literal;
+    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number += text[i++];
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        number += text[i++];
+        negative = text[i++] == QLatin1Char('-');
+    int intDigits = 0, leadingZeros = 0;
+    bool significant = false, digits = false;
+    while (i < n && isAsciiDigit(text[i])) {
+        const char c = char(text[i++].unicode());
+        literal += c;
         digits = true;
+        significant = significant || c != '0';
+        if (significant)
+            ++intDigits;
     }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        number += text[i++];
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            number += text[i++];
+    if (i < n && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))
+        && (digits || (i + 1 < n && isAsciiDigit(text[i + 1])))) {
+        ++i;
+        literal += '.';
+        while (i < n && isAsciiDigit(text[i])) {
+            const char c = char(text[i++].unicode());
+            literal += c;
             digits = true;
+            if (!significant && c == '0')
+                ++leadingZeros;
+            significant = significant || c != '0';
         }
     }
     if (!digits)
-        return 0.0f;
-    // An exponent counts only when digits follow it.
+        return -1;
+    long long exponent = 0;
     if (i + 1 < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         int j = i + 1;
-        QString exp = QStringLiteral("e");
+        bool expNegative = false;
         if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            exp += text[j++];
-        bool expDigits = false;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            exp += text[j++];
-            expDigits = true;
+            expNegative = text[j++] == QLatin1Char('-');
+        if (j < n && isAsciiDigit(text[j])) {
+            literal += expNegative ? "e-" : "e";
+            while (j < n && isAsciiDigit(text[j])) {
+                literal += char(text[j].unicode());
+                exponent = qMin<long long>(exponent * 10 + (text[j].unicode() - '0'), 100000);
+                ++j;
+            }
+            if (expNegative)
+                exponent = -exponent;
+            i = j;
         }
-        if (expDigits)
-            number += exp;
     }
-    const double v = std::strtod(number.toLatin1().constData(), nullptr);
-    if (!std::isfinite(v))
+    double v = 0;
+    const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Beyond double precision: far too large is no number, far too small is 0.
+        const long long order = significant ? (intDigits > 0 ? intDigits : -leadingZeros) + exponent : 0;
+        v = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    if (!std::isfinite(static_cast<float>(v)))
+        v = kNull;
+    *value = negative ? -v : v;
+    return i;
+}
+
+int skipBlanks(const QString &text, int i)
+{
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
+} // namespace
+
+std::optional<double> numberValue(const QString &text)
+{
+    double v = 0;
+    const int start = skipBlanks(text, 0);
+    const int end = scanNumber(text, start, &v);
+    if (end < 0 || skipBlanks(text, end) != text.size() || isNull(v))
+        return std::nullopt;
+    return v;
+}
+
+float NaLiczbe(QString text)
+{
+    double v = 0;
+    if (scanNumber(text, skipBlanks(text, 0), &v) < 0 || isNull(v))
         return 0.0f;
     return static_cast<float>(v);
 }
 
-bool isNumeric(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    if (!re.match(t).hasMatch())
-        return false;
-    QString c = t;
-    c.replace(QLatin1Char(','), QLatin1Char('.'));
-    return std::isfinite(std::strtod(c.toLatin1().constData(), nullptr));
-}
+bool isNumeric(const QString &text) { return numberValue(text).has_value(); }
 
 QString FormatLiczby(const QString &n)
 {

@@ -5,17 +5,29 @@
 #include <QVariant>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // Null stands for an empty value in the per-point arrays and in results.
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 inline bool isNull(double v) { return std::isnan(v); }
 
-// Leading number of the text, the first comma read as the decimal point; 0 when there is none.
-float NaLiczbe(QString text);
+// The one rule for typed and received numbers. A number is: an optional sign, digits with at most
+// one decimal separator (a comma or a full stop; ",5" is 0.5), and an exponent when digits follow
+// its "e" ("1e3"). Blanks (any white space, the no-break space included) may stand around it.
+// A value beyond what a 32-bit floating value holds (such as "1e39") is not a number: nothing
+// non-finite ever comes out of these functions.
 
-// True when the text is a number in the program's locale; a full stop is accepted as the
-// decimal separator too, so that every value NaLiczbe reads is also accepted here.
+// The number the whole text stands for, read in double precision; none when the text is
+// anything else.
+std::optional<double> numberValue(const QString &text);
+
+// True when the whole text is a number (numberValue has a value).
 bool isNumeric(const QString &text);
+
+// The number at the start of the text as a 32-bit value, after leading blanks; what follows it
+// (a unit, a second comma, line ends) is ignored. 0 when no number starts there. For a text that
+// isNumeric, it is exactly numberValue as a 32-bit value.
+float NaLiczbe(QString text);
 
 // Format text for n decimals: "0", "0.0", "0.00", ...
 QString FormatLiczby(const QString &n);

@@ -18,9 +18,9 @@
 
 namespace devicereading {
 
-bool isTransmissionError(float reading, float nominalShown)
+bool isTransmissionError(float reading, float nominalShown, float error)
 {
-    return reading == 0.0f && nominalShown != 0.0f;
+    return (reading == 0.0f && nominalShown != 0.0f) || !std::isfinite(reading) || !std::isfinite(error);
 }
 
 float indicationError(float nominal, float reading, bool changeSign, float zeroCorrection)
@@ -314,12 +314,12 @@ void Pomiary::processReply(const QByteArray &reply)
 
     m_state.msg().beep();
     setWindowTitle(kCaption);
-    if (devicereading::isTransmissionError(r, NaLiczbe(Label3->text()))) {
+    const float e = devicereading::indicationError(m_nominal, r, SSCheck2->isChecked(), m_zero);
+    if (devicereading::isTransmissionError(r, NaLiczbe(Label3->text()), e)) {
         setWindowTitle(kCaption + QStringLiteral(" - błąd transmisji lub ustawienia"));
         m_link->clearBuffer();
         return;
     }
-    const float e = devicereading::indicationError(m_nominal, r, SSCheck2->isChecked(), m_zero);
     Label2->setText(formatNumber(e, QStringLiteral("0.00")));
 
     QPointer<Pomiary> self(this);

@@ -19,8 +19,9 @@ class QPushButton;
 namespace devicereading {
 
 // A reading of 0 while the nominal value shown is not 0: the device did not measure (or the line
-// is set up wrongly), and the reading is dropped.
-bool isTransmissionError(float reading, float nominalShown);
+// is set up wrongly), and the reading is dropped. So is a reading whose indication error is not a
+// finite number (an absurd reply such as 37 digits): it could never be stored.
+bool isTransmissionError(float reading, float nominalShown, float error = 0.0f);
 
 // The indication error in µm of a reading r (mm) at the nominal value (mm): r is negated when
 // asked, the zero correction is taken off, and e = 1000·(nominal − r), in 32-bit arithmetic as the

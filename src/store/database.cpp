@@ -544,11 +544,10 @@ std::optional<QVariant> Database::coerce(const FieldDef &f, const QVariant &valu
             const QString t = value.toString().trimmed();
             if (t.isEmpty())
                 return Read::Null;
-            if (!isNumeric(t))
+            const std::optional<double> v = numberValue(t);
+            if (!v)
                 return Read::Refused;
-            QString c = t;
-            c.replace(QLatin1Char(','), QLatin1Char('.'));
-            d = exact ? c.toDouble() : NaLiczbe(t);
+            d = exact ? *v : static_cast<double>(static_cast<float>(*v));
         } else {
             bool ok = false;
             d = value.toDouble(&ok);

@@ -13,11 +13,6 @@
 #include <QTextEdit>
 #include <cmath>
 
-bool isSingleNumber(const QString &text)
-{
-    return isNumeric(text) && std::isfinite(NaLiczbe(text));
-}
-
 QString memoText(const QPlainTextEdit *box)
 {
     QString t = box->toPlainText();

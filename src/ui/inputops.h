@@ -14,9 +14,8 @@ class QWidget;
 // a label or a button; empty for anything else (or no control).
 QString controlText(QWidget *control);
 
-// True when the text is a number that a Single field can hold (a typed value that would overflow
-// it is refused like any other non-number, before a whole run depends on storing it).
-bool isSingleNumber(const QString &text);
+// True when the text is a number that a Single field can hold: every number is (see isNumeric).
+inline bool isSingleNumber(const QString &text) { return isNumeric(text); }
 
 // The remarks as a Memo field keeps them (lines ended by CR LF) and back in a multi-line box.
 QString memoText(const QPlainTextEdit *box);
