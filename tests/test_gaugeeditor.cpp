@@ -138,8 +138,9 @@ private slots:
             << "Wartości „sto” nie można zapisać w polu SKOK PRZY SPRAWDZANIU (to nie jest liczba całkowita) - Popraw.";
         QTest::newRow("revolution beyond SMALLINT") << "XPText1" << "40000"
             << "Wartości „40000” nie można zapisać w polu JEDEN OBRÓT TO (dozwolone są liczby od -32768 do 32767) - Popraw.";
+        // Beyond the 32-bit range is no number at all.
         QTest::newRow("range beyond a 32-bit number") << "Text3" << "1e39"
-            << "Wartości „1e39” nie można zapisać w polu ZAKRES WSKAZAŃ (liczba jest za duża) - Popraw.";
+            << "ZAKRES WSKAZAŃ nie jest liczbą - Popraw.";
     }
     void unstorableValuesAreRefused()
     {
@@ -183,14 +184,21 @@ private slots:
     }
 
     // A new gauge: its typed fields, the next ID, and the fourteen limits of its graduation's set.
+    void newGaugeCopiesItsSet_data()
+    {
+        QTest::addColumn<bool>("autoEval");   // the set's CzySprawdzAuto (stored -1 / 0)
+        QTest::newRow("automatic evaluation off") << false;
+        QTest::newRow("automatic evaluation on") << true;
+    }
     void newGaugeCopiesItsSet()
     {
+        QFETCH(bool, autoEval);
         Fixture f;
         f.addRequirementSet(0.01);
         Record limits;
         limits.set("RozrzutW", 1.5).set("ZmianaW", 2.5).set("NaciskMax", 2.2).set("NaciskMin", 0.7)
             .set("HisterezaN", 0.4).set("ZakresRN", 0.3).set("Histereza", 4).set("BladP", 20).set("Blad2", 15)
-            .set("Blad1", 10).set("Blad05", 7).set("Blad01", 4).set("GranO", 9).set("CzySprawdzAuto", false)
+            .set("Blad1", 10).set("Blad05", 7).set("Blad01", 4).set("GranO", 9).set("CzySprawdzAuto", autoEval)
             .set("NiepPom", 0.9);
         f.addRequirementSet(0.002, limits);
         f.addGauge(Record().set("ID", 41));
@@ -228,7 +236,7 @@ private slots:
         QCOMPARE(g.integer("CzyO"), 1);
         for (const QString &field : requirementsets::copiedFields()) {
             if (field == "CzySprawdzAuto")
-                QCOMPARE(g.integer(field), 0);
+                QCOMPARE(g.integer(field), autoEval ? -1 : 0);
             else
                 QCOMPARE(float(g.num(field)), float(limits.num(field)));
         }
@@ -293,6 +301,113 @@ private slots:
         QCOMPARE(g.integer("Skok"), 50);
         QCOMPARE(float(g.num("DzialkaE")), 0.01f);
         QCOMPARE(f.db().selectOne("SELECT * FROM Baza WHERE ID = 1")->text("Numer"), QStringLiteral("E1"));
+    }
+
+    // "&Popraw" writes exactly the selected gauge, whatever its ID (Null, or shared with another
+    // gauge), and says so when the write reached no gauge.
+    void correctionReachesExactlyTheSelectedGauge_data()
+    {
+        QTest::addColumn<QVariant>("id");   // of the selected gauge "FB"; the other one "FA" has 7
+        QTest::addColumn<bool>("gone");      // "FB" is deleted while the editor is open
+        QTest::newRow("own ID") << QVariant(8) << false;
+        QTest::newRow("Null ID") << QVariant() << false;
+        QTest::newRow("ID of another gauge") << QVariant(7) << false;
+        QTest::newRow("gauge gone") << QVariant(7) << true;
+    }
+    void correctionReachesExactlyTheSelectedGauge()
+    {
+        QFETCH(QVariant, id);
+        QFETCH(bool, gone);
+        Fixture f;
+        f.addGauge(Record().set("ID", 7).set("NumerF", "FA").set("Numer", "EA"));
+        f.addGauge(Record().set("ID", id).set("NumerF", "FB").set("Numer", "EB"));
+        f.window();
+        f.selectGauge("FB");
+        onEditor([&](EdCzuj *e) {
+            QCOMPARE(e->Text2->text(), QStringLiteral("FB"));
+            e->Text1->setText("EB-nowy");
+            if (gone)
+                QVERIFY(f.db().exec("DELETE FROM Baza WHERE NumerF = 'FB'"));
+            e->SSCommand1->click();
+        });
+        f.msg.clear();
+        f.window().btnCzujnikPopraw->click();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(f.db().selectOne("SELECT Numer FROM Baza WHERE NumerF = 'FA'")->text("Numer"), QStringLiteral("EA"));
+        if (gone) {
+            QCOMPARE(f.msg.texts(),
+                     QStringList{"Nie zapisano zmian czujnika.\r(Czujnik nie istnieje już w bazie danych.)"});
+            QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 1);
+        } else {
+            QVERIFY(f.msg.messages.isEmpty());
+            QCOMPARE(f.db().selectOne("SELECT Numer FROM Baza WHERE NumerF = 'FB'")->text("Numer"),
+                     QStringLiteral("EB-nowy"));
+        }
+    }
+
+    // "&Usuń" deletes exactly the selected gauge; what belongs to it goes only when its ID is its own.
+    void deletionReachesExactlyTheSelectedGauge_data()
+    {
+        QTest::addColumn<QVariant>("id");   // of the selected gauge "FB"; the other one "FA" has 7
+        QTest::newRow("Null ID") << QVariant();
+        QTest::newRow("ID of another gauge") << QVariant(7);
+        QTest::newRow("own ID") << QVariant(8);
+    }
+    void deletionReachesExactlyTheSelectedGauge()
+    {
+        QFETCH(QVariant, id);
+        Fixture f;
+        const std::vector<double> series(11, 1.0);
+        f.addGauge(Record().set("ID", 7).set("NumerF", "FA").set("Zakres", 1));
+        f.addGauge(Record().set("ID", id).set("NumerF", "FB"));
+        f.addCheck(7, series, series);
+        f.addCheck(7, series, series);
+        if (id.isValid() && id.toInt() == 8)
+            f.addCheck(8, series, series);
+        f.window();
+        f.selectGauge("FB");
+        f.msg.answer({Messenger::TAK, Messenger::TAK});
+        f.window().btnCzujnikUsun->click();
+        QCOMPARE(f.msg.messages.size(), 2);
+        QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 1);
+        QCOMPARE(f.db().selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("FA"));
+        QCOMPARE(count(f.db(), "Sprawdzenia", 7), 2);
+        QCOMPARE(count(f.db(), "Sprawdzenia", 8), 0);
+    }
+
+    // When the database refuses a write, each gauge command says what was not done, and why.
+    void refusedWritesAreSaid()
+    {
+        Fixture f;
+        f.addRequirementSet(0.01);
+        f.addGauge(Record().set("NumerF", "FA"));
+        f.window();
+        for (const char *when : {"INSERT", "UPDATE", "DELETE"})
+            QVERIFY(f.db().exec(QStringLiteral("CREATE TRIGGER odmowa%1 BEFORE %1 ON Baza "
+                                               "BEGIN SELECT RAISE(ABORT, 'zapis zabroniony'); END")
+                                    .arg(QLatin1String(when))));
+        f.msg.clear();
+        onEditor([](EdCzuj *e) {
+            fillValid(e);
+            e->SSCommand1->click();
+        });
+        f.window().gaugeCommands()->nowy();
+        onEditor([](EdCzuj *e) { e->SSCommand1->click(); });
+        f.window().gaugeCommands()->popraw();
+        f.msg.answer({Messenger::TAK, Messenger::TAK});
+        f.window().gaugeCommands()->usun();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        const QStringList texts = f.msg.texts();
+        QCOMPARE(texts.size(), 5);
+        QVERIFY(texts[0].startsWith("Nie zapisano nowego czujnika.\r(zapis zabroniony"));
+        QVERIFY(texts[1].startsWith("Nie zapisano zmian czujnika.\r(zapis zabroniony"));
+        QVERIFY(texts[4].startsWith("Nie usunięto czujnika; dane pozostały bez zmian.\r(zapis zabroniony"));
+        for (int i : {0, 1, 4}) {
+            QVERIFY(texts[i].endsWith(")"));
+            QCOMPARE(f.msg.messages[i].iconKind, 16);
+            QCOMPARE(f.msg.messages[i].title, QStringLiteral("UWAGA !!!"));
+        }
+        QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 1);
     }
 
     void commandsOnAnEmptyRegister()

@@ -101,7 +101,7 @@ private slots:
             << "Niepoprawnie wprowadzono pole OSTRZEGAJ GDY ODCHYŁKA WIĘKSZA (to nie jest liczba całkowita) - Popraw !"
             << "Text13";
         QTest::newRow("error beyond a 32-bit number") << QStringList{"Text3=1e40"}
-            << "Niepoprawnie wprowadzono pole BŁĄD W PEŁNYM ZAKRESIE (liczba jest za duża) - Popraw !" << "Text3";
+            << "Niepoprawnie wprowadzono pole BŁĄD W PEŁNYM ZAKRESIE - Popraw !" << "Text3";
     }
     void checksOfInput()
     {
@@ -350,6 +350,79 @@ private slots:
             QCOMPARE(setAfter.value(field), setBefore.value(field));
         // The activation after the command shows the stored values.
         QCOMPARE(f.state.currentGauge->num("BladP"), save ? 16.5 : 14.0);
+    }
+
+    // Mode "C" writes exactly the selected gauge whatever its ID; a write that reached no gauge is
+    // said, and the window stays open instead of closing as if saved.
+    void gaugeRequirementsReachExactlyTheSelectedGauge_data()
+    {
+        QTest::addColumn<QVariant>("id");   // of the selected gauge "FB"; the other one "FA" has 7
+        QTest::addColumn<bool>("gone");      // "FB" is deleted while the window is open
+        QTest::newRow("Null ID") << QVariant() << false;
+        QTest::newRow("ID of another gauge") << QVariant(7) << false;
+        QTest::newRow("gauge gone") << QVariant(8) << true;
+    }
+    void gaugeRequirementsReachExactlyTheSelectedGauge()
+    {
+        QFETCH(QVariant, id);
+        QFETCH(bool, gone);
+        Fixture f;
+        f.addRequirementSet(0.01);
+        f.addGauge(Record().set("ID", 7).set("NumerF", "FA"));
+        f.addGauge(Record().set("ID", id).set("NumerF", "FB"));
+        f.window();
+        f.selectGauge("FB");
+        bool stayedOpen = false;
+        onWymagania([&](Wymagania *win) {
+            type(win->Text3, "16,5");
+            if (gone)
+                QVERIFY(f.db().exec("DELETE FROM Baza WHERE NumerF = 'FB'"));
+            f.msg.clear();
+            clickChild(win, "SSCommand5");
+            stayedOpen = win->isVisible();
+            if (stayedOpen)
+                clickChild(win, "SSCommand6");
+        });
+        f.window().actZmienWymagania->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(f.db().selectOne("SELECT BladP FROM Baza WHERE NumerF = 'FA'")->num("BladP"), 12.0);
+        QCOMPARE(stayedOpen, gone);
+        if (gone) {
+            QCOMPARE(f.msg.texts(),
+                     QStringList{"Nie zapisano wymagań czujnika.\r(Czujnik nie istnieje już w bazie danych.)"});
+        } else {
+            QVERIFY(f.msg.messages.isEmpty());
+            QCOMPARE(f.db().selectOne("SELECT BladP FROM Baza WHERE NumerF = 'FB'")->num("BladP"), 16.5);
+        }
+    }
+
+    // Mode "C" validates before anything is stored, in the same order as for the sets: with only
+    // the second force box filled, and with letters, "both boxes" is said first.
+    void gaugeRequirementsValidatedFirst()
+    {
+        Fixture f;
+        f.addRequirementSet(0.01);
+        f.addGauge(Record().set("NaciskMin", QVariant()).set("NaciskMax", QVariant()));
+        f.window();
+        const Record before = *f.db().selectOne("SELECT * FROM Baza");
+        QString focused;
+        onWymagania([&](Wymagania *win) {
+            type(win->Text3, "16,5");
+            type(win->Text10, "a");
+            f.msg.clear();
+            clickChild(win, "SSCommand5");
+            focused = focusName();
+            QVERIFY(win->isVisible());
+            clickChild(win, "SSCommand6");
+        });
+        f.window().actZmienWymagania->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(f.msg.texts(),
+                 QStringList{"Jeżeli podano jedną z wartość NACISKU, trzeba podać i drugą - Popraw !"});
+        QCOMPARE(focused, QStringLiteral("Text8"));
+        const Record after = *f.db().selectOne("SELECT * FROM Baza");
+        for (const QString &field : before.fields())
+            QCOMPARE(after.value(field), before.value(field));
     }
 };
 

@@ -59,6 +59,7 @@ public:
 
     // --- Selected gauge and check ---
     std::optional<Record> currentGauge;   // the selected gauge (full record), none for an empty register
+    qint64 currentGaugeRow = 0;           // its row in the store: writes reach exactly this gauge
     std::optional<Record> currentCheck;   // the selected check
     int CurrentSeries = 1;
     int LastPointIndex = 0;

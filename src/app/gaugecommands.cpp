@@ -90,7 +90,7 @@ void GaugeCommands::popraw()
         return;
 
     QString err;
-    if (!gauges::update(m_state.db(), g.integer(QStringLiteral("ID")), editor.values(), &err))
+    if (!gauges::updateRow(m_state.db(), m_state.currentGaugeRow, editor.values(), &err))
         reportFailure(QStringLiteral("Nie zapisano zmian czujnika."), err);
 }
 
@@ -102,9 +102,9 @@ void GaugeCommands::usun()
         return;
 
     // With an empty register there is nothing to delete.
-    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("ID"))) {
+    if (m_state.currentGauge) {
         QString err;
-        if (!gauges::remove(m_state.db(), m_state.currentGauge->integer(QStringLiteral("ID")), &err))
+        if (!gauges::removeRow(m_state.db(), m_state.currentGaugeRow, &err))
             reportFailure(QStringLiteral("Nie usunięto czujnika; dane pozostały bez zmian."), err);
     }
     m_window.activationStep();

@@ -153,6 +153,7 @@ void RegisterView::selectGauge()
     if (n > 0 && row >= 0) {
         m_state.GaugeRow = row + 1;
         m_state.currentGauge = gauges::byRowId(m_state.db(), m_model->rowId(row));
+        m_state.currentGaugeRow = m_state.currentGauge ? m_model->rowId(row) : 0;
         if (m_state.currentGauge) {
             const Record &g = *m_state.currentGauge;
             m_state.LastPointIndex = computeLastPointIndex(g.num(QStringLiteral("Zakres")),
@@ -167,6 +168,7 @@ void RegisterView::selectGauge()
         }
     } else {
         m_state.currentGauge.reset();
+        m_state.currentGaugeRow = 0;
     }
     m_selectedRow = row;
 

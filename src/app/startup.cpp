@@ -193,6 +193,7 @@ bool RunFirst(AppState &state)
     state.GaugeFilter.clear();
     state.CheckFilter.clear();
     state.currentGauge.reset();
+    state.currentGaugeRow = 0;
     state.currentCheck.reset();
 
     state.reloadSettings();

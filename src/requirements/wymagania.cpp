@@ -471,14 +471,13 @@ void Wymagania::zapiszD()
 {
     if (!Sprawdz())
         return;
-    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("ID"))) {
-        QString err;
-        if (!gauges::update(m_state.db(), m_state.currentGauge->integer(QStringLiteral("ID")), boxValues(), &err)) {
-            m_state.msg().Komunikat(QStringLiteral("Nie zapisano wymagań czujnika.") + QStringLiteral("\r(") + err
-                                        + QStringLiteral(")"),
-                                    2, 16, kUwaga);
-            return;
-        }
+    // Exactly the selected gauge; a write that reaches no gauge is said, and the window stays.
+    QString err;
+    if (!gauges::updateRow(m_state.db(), m_state.currentGaugeRow, boxValues(), &err)) {
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wymagań czujnika.") + QStringLiteral("\r(") + err
+                                    + QStringLiteral(")"),
+                                2, 16, kUwaga);
+        return;
     }
     m_state.DialogAccepted = true;
     accept();

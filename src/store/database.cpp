@@ -658,6 +658,32 @@ bool Database::update(const QString &table, const Record &values, const QString 
     return exec(sql, binds, error);
 }
 
+bool Database::updateRow(const QString &table, const Record &values, qint64 rowId, const QString &gone,
+                         QString *error)
+{
+    QVariantList binds;
+    if (!storedValues(table, values, &binds, error))
+        return false;
+    QStringList sets;
+    for (const QString &n : values.fields())
+        sets << quoted(n) + QStringLiteral(" = ?");
+    binds << rowId;
+    QSqlQuery q(m_db);
+    // Setting nothing still has to find the row.
+    const QString statement = sets.isEmpty()
+                                  ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoted(table))
+                                  : QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                        .arg(quoted(table), sets.join(QStringLiteral(", ")));
+    if (!run(q, sql(statement), binds))
+        return failed(q.lastError(), error);
+    if (sets.isEmpty() ? !q.next() : q.numRowsAffected() != 1) {
+        if (error)
+            *error = gone;
+        return false;
+    }
+    return true;
+}
+
 std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error, int count)
 {
     if (m_engine == Engine::Postgres)

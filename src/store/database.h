@@ -99,6 +99,10 @@ public:
     // Sets the record's fields in the rows where whereField = whereValue.
     bool update(const QString &table, const Record &values, const QString &whereField, const QVariant &whereValue,
                 QString *error = nullptr);
+    // Sets the record's fields in exactly one row, named by its place in the table (as the lists
+    // of the store give it). When no row changed (it is gone), false with `gone` in *error.
+    bool updateRow(const QString &table, const Record &values, qint64 rowId, const QString &gone,
+                   QString *error = nullptr);
 
     // The next identity of the field: the largest stored value plus one (1 for an empty table or only
     // Nulls), and `count` identities from it on when more are asked for. On the server the identities

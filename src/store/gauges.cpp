@@ -180,12 +180,13 @@ bool insert(Database &db, const Record &gauge, QString *error)
     return db.insert(QStringLiteral("Baza"), gauge, error);
 }
 
-bool update(Database &db, qint64 id, const Record &values, QString *error)
+bool updateRow(Database &db, qint64 rowid, const Record &values, QString *error)
 {
-    return db.update(QStringLiteral("Baza"), values, QStringLiteral("ID"), id, error);
+    return db.updateRow(QStringLiteral("Baza"), values, rowid, QStringLiteral("Czujnik nie istnieje już w bazie danych."),
+                        error);
 }
 
-bool remove(Database &db, qint64 id, QString *error)
+bool removeRow(Database &db, qint64 rowid, QString *error)
 {
     Transaction tx(db);
     if (!tx.active()) {
@@ -193,10 +194,23 @@ bool remove(Database &db, qint64 id, QString *error)
             *error = db.lastError();
         return false;
     }
+    const auto gauge = db.selectOne(QStringLiteral("SELECT g.[ID] AS id, (SELECT count(*) FROM [Baza] o WHERE o.[ID] = "
+                                                   "g.[ID]) AS sharing FROM [Baza] g WHERE g.rowid = ?"),
+                                    {rowid}, error);
+    if (!gauge)
+        return false;
+    if (gauge->isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Czujnik nie istnieje już w bazie danych.");
+        return false;
+    }
     // Everything that belongs to the gauge goes before the gauge itself.
-    for (const char *table : {"Pomiary", "Sprawdzenia", "InnePomiary", "Baza"})
-        if (!db.UsunRekordy(QLatin1String(table), QStringLiteral("ID"), id, error))
-            return false;
+    if (!gauge->isNull(QStringLiteral("id")) && gauge->integer(QStringLiteral("sharing")) == 1)
+        for (const char *table : {"Pomiary", "Sprawdzenia", "InnePomiary"})
+            if (!db.UsunRekordy(QLatin1String(table), QStringLiteral("ID"), gauge->value(QStringLiteral("id")), error))
+                return false;
+    if (!db.exec(QStringLiteral("DELETE FROM [Baza] WHERE rowid = ?"), {rowid}, error))
+        return false;
     return tx.commit(error);
 }
 

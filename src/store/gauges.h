@@ -60,9 +60,12 @@ std::optional<Record> byRowId(Database &db, qint64 rowid, QString *error = nullp
 // Adds a gauge. The values are converted to the field types first; a value that does not fit
 // refuses the whole record.
 bool insert(Database &db, const Record &gauge, QString *error = nullptr);
-// Sets the given fields of the gauge with this ID.
-bool update(Database &db, qint64 id, const Record &values, QString *error = nullptr);
-// Deletes the gauge with its readings, checks and additional measurements, all or nothing.
-bool remove(Database &db, qint64 id, QString *error = nullptr);
+// Sets the given fields of exactly the gauge of this row (whatever its ID: Null or shared with
+// another gauge). A row that is gone is a failure ("Czujnik nie istnieje już w bazie danych.").
+bool updateRow(Database &db, qint64 rowid, const Record &values, QString *error = nullptr);
+// Deletes exactly the gauge of this row with its readings, checks and additional measurements,
+// all or nothing. Those are found by the gauge's ID, so they go only when no other gauge has
+// that ID too (a gauge without an ID has none); a row that is gone is a failure.
+bool removeRow(Database &db, qint64 rowid, QString *error = nullptr);
 
 } // namespace gauges

@@ -1,8 +1,12 @@
 #include "fixture.h"
 
+#include "app/gaugelistmodel.h"
+#include "app/registerview.h"
 #include "app/startup.h"
 #include "testenv.h"
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -85,6 +89,18 @@ qint64 Fixture::addCheck(qint64 gaugeId, const std::vector<double> &up, const st
         }
     }
     return idid;
+}
+
+void Fixture::selectGauge(const QString &numerF)
+{
+    QAbstractItemModel *m = window().registerView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString() == numerF) {
+                window().registerView()->grid()->setCurrentIndex(m->index(r, 1));
+                return;
+            }
+    qFatal("fixture: no gauge %s in the register", qPrintable(numerF));
 }
 
 Merolin &Fixture::window()

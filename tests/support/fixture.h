@@ -31,4 +31,6 @@ struct Fixture {
 
     // The main window over this database, loaded (start-up run) and activated, not shown.
     Merolin &window();
+    // Selects in the register the row that shows this factory number (as a click would).
+    void selectGauge(const QString &numerF);
 };
