@@ -273,7 +273,7 @@ private slots:
         RegisterView *v = f.window().registerView();
         selectRow(v, 3);
         QCOMPARE(f.state.GaugeRow, 3);
-        QVERIFY(gauges::remove(f.db(), 3));
+        QVERIFY(gauges::removeRow(f.db(), f.state.currentGaugeRow));
         f.window().activationStep();
         QCOMPARE(v->model()->rowCount(), 2);
         QCOMPARE(v->currentRow(), 2);
