@@ -650,14 +650,21 @@ private slots:
         QVERIFY(gauges::textColumn(db, "NumerF", byId, texts));
         QCOMPARE(texts, (std::vector<QString>{"a-3", "Ą-7", "b-12"}));
 
-        QVERIFY(gauges::update(db, 2, Record().set("Producent", "Tesa")));
+        QVERIFY(gauges::updateRow(db, filtered[0], Record().set("Producent", "Tesa")));
         QCOMPARE(gauges::byRowId(db, filtered[0])->text("Producent"), QStringLiteral("Tesa"));
+        QCOMPARE(gauges::byRowId(db, byId[0])->text("Producent"), QString());
         QVERIFY(db.insert("Sprawdzenia", Record().set("ID", 2).set("IDid", 1)));
         QVERIFY(db.insert("Pomiary", Record().set("ID", 2).set("IDid", 1).set("IDP", 1)));
-        QVERIFY(gauges::remove(db, 2));
+        QVERIFY(gauges::removeRow(db, filtered[0]));
         QCOMPARE(db.select("SELECT * FROM [Sprawdzenia]").size(), 0);
         QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 0);
         QVERIFY(!gauges::byRowId(db, filtered[0]));
+        // A row that is gone is no success.
+        QString err;
+        QVERIFY(!gauges::updateRow(db, filtered[0], Record().set("Producent", "Tesa"), &err));
+        QCOMPARE(err, QStringLiteral("Czujnik nie istnieje już w bazie danych."));
+        QVERIFY(!gauges::removeRow(db, filtered[0], &err));
+        QCOMPARE(db.select("SELECT * FROM [Baza]").size(), 2);
     }
 
     // Tables without an identity of their own are addressed by their rows: requirement sets, the
