@@ -288,6 +288,20 @@ private slots:
         const QByteArray bytes = readAll(file);
         QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;43;\r\n"));
         QVERIFY(bytes.startsWith("1;1;1;\r\n"));
+
+        // "&Anuluj" leaves the file and the table as they were; the page is still redrawn at 1:1.
+        r.open([&](DrukS *p) {
+            p->SSCommand5->click();
+            onModal([&](QWidget *w) {
+                auto *ed = qobject_cast<OpisDruk *>(w);
+                ed->Grid1->item(0, 1)->setText("zmiana");
+                clickChild(ed, "Command2");
+            }, "OpisDruk");
+            p->SSCommand10->click();
+            QCOMPARE(p->zoom(), 1.0);
+            QCOMPARE(p->captionTable().caption(1), QStringLiteral("1"));
+        });
+        QCOMPARE(readAll(file), bytes);
     }
 
     void defaultTextWindow()

@@ -434,6 +434,13 @@ private slots:
                     footers << t;
             QCOMPARE(footers, (QStringList{"381/5", "382/5", "383/5", "384/5", "385/5"}));
             QCOMPARE(p->Label1->text(), QStringLiteral("4/5"));
+
+            // Without a printer the whole report goes into the PDF file the user names.
+            p->hasPrinter = [] { return false; };
+            s.f.msg.saveFileAnswers << s.f.folder + "/raport.pdf";
+            p->SSCommand3->click();
+            QVERIFY(s.f.msg.lastProposedFile.endsWith("/Raport_S-" + QString::number(s.check) + ".pdf"));
+            QCOMPARE(pdfText(s.f.folder + "/raport.pdf").count(QChar('\f')), 5);
             p->close();
         }, "DrukR");
         s.f.window().actRaport->trigger();
