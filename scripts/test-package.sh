@@ -84,6 +84,10 @@ PY
 head -c 5 "$tmp/cert.pdf" | grep -q '%PDF-' || fail "certificate is not a PDF"
 pdftotext "$tmp/cert.pdf" - | grep -q '17/2026' || fail "certificate does not name the document"
 pdftotext "$tmp/cert.pdf" - | grep -q '1 grudnia 2026' || fail "certificate date not in Polish"
+/usr/bin/merolin --database-folder "$tmp/db" --pdf "$tmp/report.pdf" --report --check 1 --print-date 2026-12-13 \
+  || fail "--pdf --report exited with $?"
+pages="$(pdfinfo "$tmp/report.pdf" | sed -n 's/^Pages: *//p')"
+[ "${pages:-0}" -ge 2 ] || fail "report has ${pages:-no} pages"
 if /usr/bin/merolin --database-folder "$tmp/db" --pdf "$tmp/none.pdf" --certificate --check 99 2>/dev/null; then
   fail "--pdf for an unknown check succeeded"
 fi
