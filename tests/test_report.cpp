@@ -4,6 +4,9 @@
 #include "app/merolin.h"
 #include "fixture.h"
 #include "modaldriver.h"
+#include "measure/pomnacisk.h"
+#include "measure/pomsilab.h"
+#include "measure/pomzrw.h"
 #include "print/certwindows.h"
 #include "print/preview.h"
 #include "print/printout.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -334,6 +338,65 @@ private slots:
         // P2 − P1 that differs from the stored change: both, separated.
         d.check.set("ZmianaW", 3.0);
         QVERIFY(texts(page(d, 2)).contains("3,2 / 3,0"));
+    }
+
+    // The rows the additional-measurement windows store are read back as the report prints them.
+    void rowsOfTheMeasuringWindows()
+    {
+        Fixture f;
+        const qint64 gauge = f.addGauge(Record().set("FormatDanych", 0));
+        const qint64 check = f.addCheck(gauge, std::vector<double>(101, 0.0), std::vector<double>(101, 0.0),
+                                        Record().set("ZmianaW", 3.2));
+        f.state.ValueFormat = "0";
+        const ExtraKeys keys{gauge, check};
+        auto cell = [](QTableWidget *g, int row, int col, const QString &t) {
+            if (!g->item(row, col))
+                g->setItem(row, col, new QTableWidgetItem);
+            g->item(row, col)->setText(t);
+        };
+        {
+            PomNacisk w(f.state, keys);
+            QVERIFY(w.load());
+            cell(w.Grid1, 0, PomNacisk::ColPoint, "0,5");
+            const QStringList grams{"120", "118", "121", "117", "119", "118"};
+            for (int k = 0; k < 6; ++k)
+                cell(w.Grid1, 0, PomNacisk::ColFirstReading + k, grams[k]);
+            for (int i = 0; i < 3; ++i)
+                w.Text2[i]->setText(QString::number(50 + 2 * i));
+            w.Command1->click();
+            QVERIFY(w.saved());
+        }
+        {
+            PomSilaB w(f.state, keys);
+            QVERIFY(w.load());
+            w.Text4->setText("1,5");
+            w.Text3->setText("4,7");
+            w.Command1->click();
+            QVERIFY(w.saved());
+        }
+        {
+            PomZRW w(f.state, keys);
+            QVERIFY(w.load());
+            const QStringList values{"-1", "0", "2"};
+            for (int k = 0; k < 3; ++k)
+                cell(w.Grid1, 0, k + 1, values[k]);
+            w.Command1->click();
+            QVERIFY(w.saved());
+        }
+        ReportData d = reportOf(100);
+        d.ValueFormat = "0.0";
+        d.check.set("ID", gauge).set("IDid", check).set("ZmianaW", double(3.2f));
+        report::loadExtra(f.db(), d);
+        QCOMPARE(d.mainPageCount(), 3);
+        const auto t = texts(page(d, 2));
+        QVERIFY(t.contains("0,5"));
+        for (const char *g : {"120", "118", "121", "117", "119"})
+            QVERIFY2(t.contains(QLatin1String(g)), g);
+        QVERIFY(t.contains("118 [g]") && t.contains("1,18 [N]"));   // the smaller average, 117,67 g
+        QVERIFY(t.contains("120 [g]") && t.contains("1,20 [N]"));
+        QVERIFY(t.contains("52 [g]"));
+        QVERIFY(t.contains("3,2"));                                 // 4,7 − 1,5 as stored
+        QVERIFY(t.contains("2,0 [µm]"));                            // repeatability −1, 0, 2: largest spread
     }
 
     void chartGrid_data()

@@ -4,7 +4,7 @@
 #include "core/numbers.h"
 #include "print/certificate.h"
 #include "print/page.h"
-#include "store/printqueries.h"
+#include "store/extrameasurements.h"
 #include "store/results.h"
 
 #include <algorithm>
@@ -69,9 +69,9 @@ bool WypTablica(Database &db, ReportData &d, int series, bool apply, QString *er
 
 void loadExtra(Database &db, ReportData &d)
 {
-    for (int kat = 0; kat < 5; ++kat)
-        d.extra[std::size_t(kat)] =
-            printqueries::extraRows(db, d.check.value(QStringLiteral("ID")), d.check.value(QStringLiteral("IDid")), kat);
+    const ExtraKeys keys{d.check.integer(QStringLiteral("ID")), d.check.integer(QStringLiteral("IDid"))};
+    for (int kat = KatSideForce; kat <= KatAngularForce; ++kat)
+        d.extra[std::size_t(kat)] = loadExtraRows(db, keys, kat).value_or(QVector<Record>());
 }
 
 int chartGridStep(double ys) { return ys < 100 ? 3 : ys < 200 ? 2 : 1; }
