@@ -141,6 +141,10 @@ private slots:
         // Beyond the 32-bit range is no number at all.
         QTest::newRow("range beyond a 32-bit number") << "Text3" << "1e39"
             << "ZAKRES WSKAZAŃ nie jest liczbą - Popraw.";
+        QTest::newRow("negative range") << "Text3" << "-10" << "ZAKRES WSKAZAŃ musi być liczbą dodatnią - Popraw.";
+        QTest::newRow("range 0") << "Text3" << "0,0" << "ZAKRES WSKAZAŃ musi być liczbą dodatnią - Popraw.";
+        QTest::newRow("negative step") << "Text5" << "-100" << "SKOK SPRAWDZANIA musi być liczbą dodatnią - Popraw.";
+        QTest::newRow("step 0") << "Text5" << "0" << "SKOK SPRAWDZANIA musi być liczbą dodatnią - Popraw.";
     }
     void unstorableValuesAreRefused()
     {
@@ -408,6 +412,40 @@ private slots:
             QCOMPARE(f.msg.messages[i].title, QStringLiteral("UWAGA !!!"));
         }
         QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 1);
+    }
+
+    // A gauge whose stored range or step cannot be used shows them in "&Popraw", so that they can be
+    // put right; its checks are then evaluated again. A stored presentation beyond what the editor
+    // offers shows as its last choice.
+    void correctUnusableRangeAndStep()
+    {
+        Fixture f;
+        f.addGauge(Record().set("NumerF", "Z-1").set("Zakres", -1).set("Skok", 100));
+        QVERIFY(f.db().exec("UPDATE Baza SET FormatDanych = 10000000"));
+        f.window();
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY(!f.state.GaugeDataFault.isEmpty());
+        onEditor([&](EdCzuj *e) {
+            QVERIFY(!e->Text3->isHidden());
+            QVERIFY(!e->Text5->isHidden());
+            QVERIFY(e->Combo1->isHidden());
+            QCOMPARE(e->Text3->text(), QStringLiteral("-1"));
+            QCOMPARE(e->Text5->text(), QStringLiteral("100"));
+            QCOMPARE(e->Combo2->currentIndex(), 2);
+            e->SSCommand1->click();
+            QCOMPARE(f.msg.lastText(), QStringLiteral("ZAKRES WSKAZAŃ musi być liczbą dodatnią - Popraw."));
+            e->Text3->setText("1,5");
+            e->SSCommand1->click();
+        });
+        f.msg.clear();
+        f.window().btnCzujnikPopraw->click();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        const Record g = *f.db().selectOne("SELECT * FROM Baza");
+        QCOMPARE(g.num("Zakres"), 1.5);
+        QCOMPARE(g.integer("Skok"), 100);
+        QCOMPARE(g.integer("FormatDanych"), 2);
+        QVERIFY(f.state.GaugeDataFault.isEmpty());
+        QCOMPARE(f.state.LastPointIndex, 15);
     }
 
     void commandsOnAnEmptyRegister()

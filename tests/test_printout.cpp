@@ -398,6 +398,8 @@ private slots:
         QTest::newRow("unknown check") << QStringList{"--certificate", "--check", "999"} << 3 << "Nie ma sprawdzenia";
         QTest::newRow("no readings") << QStringList{"--certificate", "--check", "EMPTY"} << 3
                                      << "Brak danych do wydrukowania - Przerywam !";
+        QTest::newRow("gauge with a negative range") << QStringList{"--report", "--check", "NEGATIVE"} << 3
+                                                     << "nie wyznaczają punktów pomiarowych";
         QTest::newRow("bad date") << QStringList{"--certificate", "--check", "CHECK", "--print-date", "2027-02-30"} << 1
                                   << "Niepoprawna data wydruku";
         QTest::newRow("no kind") << QStringList{"--check", "CHECK"} << 1 << "--certificate albo --report";
@@ -414,13 +416,15 @@ private slots:
         std::vector<double> up(101, 1.0), down(101, 2.0);
         const qint64 check = f.addCheck(gauge, up, down);
         const qint64 empty = f.addCheck(gauge, {}, {});
+        const qint64 negative = f.addCheck(f.addGauge(Record().set("Zakres", -1)), up, down);
         f.db().close();
         const QString pdf = f.folder + "/out.pdf";
         QStringList a{"--database-folder", f.folder};
         if (!args.contains("--pdf"))
             a << "--pdf" << pdf;
         for (QString s : args)
-            a << s.replace("EMPTY", QString::number(empty)).replace("CHECK", QString::number(check));
+            a << s.replace("EMPTY", QString::number(empty)).replace("CHECK", QString::number(check))
+                     .replace("NEGATIVE", QString::number(negative));
 
         // The program itself, without any display.
         QProcess p;

@@ -65,17 +65,26 @@ private slots:
         QTest::newRow("half to even below") << 0.25 << 100.0 << 2;
         QTest::newRow("half to even above") << 0.35 << 100.0 << 4;
         QTest::newRow("half to even 4,5") << 0.45 << 100.0 << 4;
-        QTest::newRow("step 0 keeps the previous") << 10.0 << 0.0 << -7;
-        QTest::newRow("empty step keeps the previous") << 10.0 << double(kNull) << -7;
-        QTest::newRow("empty range keeps the previous") << double(kNull) << 100.0 << -7;
-        QTest::newRow("too many points keeps the previous") << 1e6 << 1.0 << -7;
+        QTest::newRow("range below half a step: one point") << 0.04 << 100.0 << 0;
+        QTest::newRow("the most points") << 32.767 << 1.0 << 32767;
+        // No points (-1): the gauge's checks cannot be evaluated.
+        QTest::newRow("step 0") << 10.0 << 0.0 << -1;
+        QTest::newRow("empty step") << 10.0 << double(kNull) << -1;
+        QTest::newRow("empty range") << double(kNull) << 100.0 << -1;
+        QTest::newRow("negative range") << -10.0 << 100.0 << -1;
+        QTest::newRow("negative step") << 10.0 << -100.0 << -1;
+        QTest::newRow("both negative") << -10.0 << -100.0 << -1;
+        QTest::newRow("range 0") << 0.0 << 100.0 << -1;
+        QTest::newRow("too many points") << 1e6 << 1.0 << -1;
+        QTest::newRow("one point too many") << 32.768 << 1.0 << -1;
+        QTest::newRow("infinite range") << double(INFINITY) << 1.0 << -1;
     }
     void lastPointIndexArithmetic()
     {
         QFETCH(double, zakres);
         QFETCH(double, skok);
         QFETCH(int, expected);
-        QCOMPARE(computeLastPointIndex(zakres, skok, -7), expected);
+        QCOMPARE(computeLastPointIndex(zakres, skok).value_or(-1), expected);
     }
 
     // The selection sets the points, the format and the cleared arrays of the chosen gauge.

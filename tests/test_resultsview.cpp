@@ -857,6 +857,125 @@ private slots:
         QCOMPARE(results::findPrefix(all, "Data", ""), 0);
     }
 
+    // A gauge whose range or step cannot give measuring points (as a file may hold them): its
+    // checks are shown as stored (nothing evaluated or written), it is said once when selected,
+    // and nothing is measured or recomputed for it.
+    void gaugeWithUnusableRangeOrStep_data()
+    {
+        QTest::addColumn<QVariant>("zakres");
+        QTest::addColumn<QVariant>("skok");
+        QTest::addColumn<QString>("why");
+        const QString notPositive = "nie wyznaczają punktów pomiarowych (oba muszą być liczbami dodatnimi).";
+        QTest::newRow("negative range") << QVariant(-1.0) << QVariant(100) << notPositive;
+        QTest::newRow("opposite signs") << QVariant(-1.0) << QVariant(-100) << notPositive;
+        QTest::newRow("step 0") << QVariant(1.0) << QVariant(0) << notPositive;
+        QTest::newRow("no step") << QVariant(1.0) << QVariant() << notPositive;
+        QTest::newRow("too many points") << QVariant(1000.0) << QVariant(1)
+                                         << "dają więcej niż 32767 punktów pomiarowych.";
+    }
+    void gaugeWithUnusableRangeOrStep()
+    {
+        QFETCH(QVariant, zakres);
+        QFETCH(QVariant, skok);
+        QFETCH(QString, why);
+        Fixture f;
+        const qint64 g = f.addGauge(Record().set("NumerF", "Z-1").set("Zakres", zakres).set("Skok", skok));
+        const auto up = upSeries(10), down = downSeries(10);
+        const qint64 idid = f.addCheck(g, up, down, Record().set("Histereza", 9.79).set("Blad1", 1.5).set("BladP", 4));
+        const Record before = storedCheck(f, idid);
+        Merolin &w = f.window();
+        const qint64 changes = totalChanges(f);
+        ResultsView &rv = select(f, 1);
+        const QString fault = QStringLiteral("Czujnik o numerze fabrycznym „Z-1”: zakres wskazań %1 mm i skok przy "
+                                             "sprawdzaniu %2 µm ")
+                                  .arg(defaultText(zakres).isEmpty() ? "(brak)" : defaultText(zakres),
+                                       skok.isNull() ? "(brak)" : defaultText(skok))
+                              + why
+                              + "\rSprawdzenia czujnika są pokazane tak, jak je zapisano: wyniki nie są przeliczane "
+                                "ani zapisywane, a nowych pomiarów nie można wykonać.\rPopraw dane czujnika "
+                                "(Czujniki / Popraw).";
+        QCOMPARE(f.msg.texts(), QStringList{fault});
+        // Shown as stored: the stored results and every stored reading, no chart.
+        QCOMPARE(totalChanges(f), changes);
+        const Record after = storedCheck(f, idid);
+        for (const QString &field : before.fields())
+            QCOMPARE(after.value(field), before.value(field));
+        QCOMPARE(shownText(rv, 5), QStringLiteral("9,8"));
+        QCOMPARE(shownText(rv, 8), QStringLiteral("1,5"));
+        QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(up[1], "0.0"));
+        QCOMPARE(rv.grid2Model()->text(2, 2 + 9), formatNumber(down[9], "0.0"));
+        QVERIFY(rv.Picture1->chart().allGray());
+        QVERIFY(!w.actDrugaSeria->isEnabled());
+
+        // Said once: the rebuild after every command reselects the gauge silently.
+        w.activationStep();
+        QCOMPARE(f.msg.messages.size(), 1);
+        // Recomputing, measuring and printing are refused with the same words.
+        f.msg.clear();
+        w.actPrzelicz->trigger();
+        w.actSprNowe->trigger();
+        w.actRaport->trigger();
+        w.actSwiadectwo->trigger();
+        QCOMPARE(f.msg.texts(), QStringList({fault, fault, fault, fault}));
+        QCOMPARE(totalChanges(f), changes);
+        QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Sprawdzenia")->integer("n"), 1);
+    }
+
+    // Results that cannot be stored: the view says so and shows the values it has just computed,
+    // not the stale stored ones.
+    void resultsThatCannotBeStored()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        const auto up = upSeries(10), down = downSeries(10);
+        f.addCheck(g, up, down, Record().set("Histereza", 99).set("BladP", 99));
+        QVERIFY(f.db().exec("CREATE TRIGGER odmowa BEFORE UPDATE ON Sprawdzenia "
+                            "BEGIN SELECT RAISE(ABORT, 'zapis zabroniony'); END"));
+        f.window();
+        f.msg.clear();
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(rv.lastStore(), results::StoreOutcome::Failed);
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY(f.msg.lastText().startsWith("Nie zapisano wyników sprawdzenia w bazie danych.\rzapis zabroniony"));
+        const ErrorResults want = expectedResults(f, up, down);
+        QCOMPARE(shownText(rv, 5), formatNumber(want[ErrorResults::Histereza], "0.0"));
+        QCOMPARE(shownText(rv, 6), formatNumber(want[ErrorResults::BladP], "0.0"));
+        QCOMPARE(f.state.currentCheck->num("Histereza"), double(float(want[ErrorResults::Histereza])));
+        QCOMPARE(f.db().selectOne("SELECT Histereza FROM Sprawdzenia")->num("Histereza"), 99.0);
+    }
+
+    // A stored number of decimals beyond what the program shows is clipped (never a format of
+    // millions of zeros), and the table's tooltip says so.
+    void storedDecimalsAreBounded_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("two") << 2 << "0.00" << "";
+        QTest::newRow("ten million") << 10000000 << "0.00"
+                                     << "Prezentacja danych czujnika: zapisano 10000000 miejsc po przecinku, pokazano 2 "
+                                        "(program pokazuje od 0 do 2).";
+        QTest::newRow("negative") << -3 << "0"
+                                  << "Prezentacja danych czujnika: zapisano -3 miejsc po przecinku, pokazano 0 "
+                                     "(program pokazuje od 0 do 2).";
+    }
+    void storedDecimalsAreBounded()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, format);
+        QFETCH(QString, tooltip);
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100));
+        // Written past the field's conversion, as a damaged or foreign file may hold it.
+        QVERIFY(f.db().exec("UPDATE Baza SET FormatDanych = ?", {stored}));
+        f.addCheck(g, upSeries(10), downSeries(10));
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(f.state.ValueFormat, format);
+        QCOMPARE(rv.Grid2->viewport()->toolTip(), tooltip);
+        QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(upSeries(10)[1], format));
+        QVERIFY(f.msg.messages.isEmpty());
+    }
+
     void storingResults()
     {
         Fixture f;

@@ -1,5 +1,8 @@
 #include "app/appstate.h"
 
+#include "app/gaugedata.h"
+#include "core/numbers.h"
+
 #include "core/cp1250.h"
 #include "measure/devicelink.h"
 #include "store/deviations.h"
@@ -44,6 +47,23 @@ void AppState::resetPointArrays(int N)
     DownErrors.assign(n, kNull);
     DevicePointDeviations.assign(n, 0.0);
     PointDeviations.assign(n, kNull);
+}
+
+void AppState::setSelectedGauge(std::optional<Record> gauge, qint64 row)
+{
+    currentGauge = std::move(gauge);
+    currentGaugeRow = currentGauge ? row : 0;
+    GaugeDataFault.clear();
+    ValueFormatNote.clear();
+    if (!currentGauge)
+        return;
+    const Record &g = *currentGauge;
+    const std::optional<int> N = computeLastPointIndex(g.num(QStringLiteral("Zakres")), g.num(QStringLiteral("Skok")));
+    LastPointIndex = N.value_or(0);
+    if (!N)
+        GaugeDataFault = gaugePointsFault(g);
+    ValueFormat = FormatLiczby(QString::number(shownDecimals(g, &ValueFormatNote)));
+    resetPointArrays(LastPointIndex);
 }
 
 EvalParams AppState::evalParams() const

@@ -100,6 +100,15 @@ public:
     // Resets the per-point arrays to N+1 cleared elements.
     void resetPointArrays(int N);
 
+    // Makes the gauge (none for an empty register) the selected one, with what its record gives:
+    // LastPointIndex, ValueFormat, cleared per-point arrays, GaugeDataFault and ValueFormatNote.
+    void setSelectedGauge(std::optional<Record> gauge, qint64 row);
+    // Why the selected gauge's checks cannot be evaluated (its range or step); empty when they can.
+    // Its checks are then shown as stored: nothing is evaluated or written, nothing measured.
+    QString GaugeDataFault;
+    // Set when the gauge's stored number of decimals was clipped to what the program shows.
+    QString ValueFormatNote;
+
     // Evaluation parameters of the selected gauge and the settings record.
     EvalParams evalParams() const;
 

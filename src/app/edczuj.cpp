@@ -126,10 +126,10 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
     setTabOrder(SSCommand1, SSCommand2);
 }
 
-void EdCzuj::hideFixedFields()
+void EdCzuj::hideFixedFields(bool keepRangeAndStep)
 {
     for (const Row &r : m_rows) {
-        if (r.control == Text3 || r.control == Combo1 || r.control == Text5) {
+        if (r.control == Combo1 || (!keepRangeAndStep && (r.control == Text3 || r.control == Text5))) {
             r.control->hide();
             r.label->hide();
             if (r.unit)
@@ -175,11 +175,15 @@ int EdCzuj::Sprawdz()
         {Text1, blank(Text1), "Nie wprowadzono NUMERU KATALOGOWEGO - Popraw."},
         {Text2, blank(Text2), "Nie wprowadzono NUMERU FABRYCZNEGO - Popraw."},
         {Text3, !Text3->isHidden() && !isNumeric(Text3->text()), "ZAKRES WSKAZAŃ nie jest liczbą - Popraw."},
+        {Text3, !Text3->isHidden() && !(numberValue(Text3->text()).value_or(0) > 0),
+         "ZAKRES WSKAZAŃ musi być liczbą dodatnią - Popraw."},
         {Combo1, !Combo1->isHidden() && !isNumeric(Combo1->currentText()),
          "DZIAŁKA ELEMENTARNA nie jest liczbą - Popraw."},
         {Text4, blank(Text4), "Nie wprowadzono PRODUCENTA - Popraw."},
         // The step is only required here; whether it can be stored is judged by storable().
         {Text5, !Text5->isHidden() && blank(Text5), "Nie wprowadzono SKOKU SPRAWDZANIA - Popraw."},
+        {Text5, !Text5->isHidden() && numberValue(Text5->text()).value_or(1) <= 0,
+         "SKOK SPRAWDZANIA musi być liczbą dodatnią - Popraw."},
         {XPText1, !isNumeric(XPText1->text().trimmed()), "Nie wprowadzono WYMIARU OBROTU - Popraw."},
     };
     for (const Test &t : tests) {

@@ -18,7 +18,9 @@ public:
     EdCzuj(AppState &state, QWidget *parent = nullptr);
 
     // Hides range, graduation and step with their labels: they are fixed once a gauge exists.
-    void hideFixedFields();
+    // Hides range, graduation and step, which a gauge keeps; range and step stay when the stored
+    // ones cannot be used (the gauge's checks cannot be evaluated until they are put right).
+    void hideFixedFields(bool keepRangeAndStep = false);
 
     // -1 when every field is valid, 0 after the notice of the first invalid one (focus put there).
     int Sprawdz();

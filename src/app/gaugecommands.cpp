@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/edczuj.h"
+#include "app/gaugedata.h"
 #include "app/merolin.h"
 #include "app/registerview.h"
 #include "requirements/wymagania.h"
@@ -83,8 +84,14 @@ void GaugeCommands::popraw()
     editor.XPText1->setText(defaultText(g.value(QStringLiteral("SnaO"))));
     editor.XPCheck1->setChecked(g.integer(QStringLiteral("CzyO")) != 0);
     editor.Text4->setText(g.text(QStringLiteral("Producent")));
-    m_state.EdCzujPositions[1] = static_cast<int>(g.integer(QStringLiteral("FormatDanych")));
-    editor.hideFixedFields();
+    m_state.EdCzujPositions[1] = shownDecimals(g);
+    // Range and step are fixed once a gauge exists, unless the stored ones are unusable.
+    const bool unusable = !m_state.GaugeDataFault.isEmpty();
+    if (unusable) {
+        editor.Text3->setText(defaultText(g.value(QStringLiteral("Zakres"))));
+        editor.Text5->setText(defaultText(g.value(QStringLiteral("Skok"))));
+    }
+    editor.hideFixedFields(unusable);
     editor.exec();
     if (!m_state.DialogAccepted)
         return;

@@ -116,12 +116,12 @@ int run(const Options &o, QTextStream &err)
         err << "Nie ma czujnika sprawdzenia " << checkId << " w rejestrze." << Qt::endl;
         return 3;
     }
-    const Record &gauge = *state.currentGauge;
-    state.LastPointIndex = computeLastPointIndex(gauge.num(QStringLiteral("Zakres")), gauge.num(QStringLiteral("Skok")), 0);
-    state.ValueFormat = FormatLiczby(gauge.isNull(QStringLiteral("FormatDanych"))
-                                         ? QStringLiteral("0")
-                                         : QString::number(gauge.integer(QStringLiteral("FormatDanych"))));
-    state.resetPointArrays(state.LastPointIndex);
+    const Record gauge = *state.currentGauge;
+    state.setSelectedGauge(gauge, 0);
+    if (!state.GaugeDataFault.isEmpty()) {
+        err << QString(state.GaugeDataFault).replace(QChar(13), QChar(10)) << Qt::endl;
+        return 3;
+    }
 
     // The first series always (its results are printed); the shown one for the readings.
     bool any = false;

@@ -152,23 +152,11 @@ void RegisterView::selectGauge()
     // 3. The gauge of the current row.
     if (n > 0 && row >= 0) {
         m_state.GaugeRow = row + 1;
-        m_state.currentGauge = gauges::byRowId(m_state.db(), m_model->rowId(row));
-        m_state.currentGaugeRow = m_state.currentGauge ? m_model->rowId(row) : 0;
-        if (m_state.currentGauge) {
-            const Record &g = *m_state.currentGauge;
-            m_state.LastPointIndex = computeLastPointIndex(g.num(QStringLiteral("Zakres")),
-                                                           g.num(QStringLiteral("Skok")), m_state.LastPointIndex);
-            // A gauge without a stored presentation shows whole numbers, as a new gauge does by default.
-            m_state.ValueFormat = FormatLiczby(g.isNull(QStringLiteral("FormatDanych"))
-                                                   ? QStringLiteral("0")
-                                                   : QString::number(g.integer(QStringLiteral("FormatDanych"))));
-            m_state.resetPointArrays(m_state.LastPointIndex);
-            if (results && g.flag(QStringLiteral("CzySprawdzAuto")))
-                results->showRequirementControls(true);
-        }
+        m_state.setSelectedGauge(gauges::byRowId(m_state.db(), m_model->rowId(row)), m_model->rowId(row));
+        if (results && m_state.currentGauge && m_state.currentGauge->flag(QStringLiteral("CzySprawdzAuto")))
+            results->showRequirementControls(true);
     } else {
-        m_state.currentGauge.reset();
-        m_state.currentGaugeRow = 0;
+        m_state.setSelectedGauge(std::nullopt, 0);
     }
     m_selectedRow = row;
 
@@ -178,6 +166,17 @@ void RegisterView::selectGauge()
     if (results)
         results->gaugeSelected();
     m_dependentNs = t.nsecsElapsed();
+
+    // A gauge whose data cannot be used is said once when it is selected, not again at every
+    // rebuild that reselects it.
+    const qint64 faulty = m_state.GaugeDataFault.isEmpty() ? 0 : m_state.currentGaugeRow;
+    if (faulty && faulty != m_faultSaid) {
+        m_faultSaid = faulty;
+        m_state.msg().beep();
+        m_state.msg().Komunikat(m_state.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
+    } else if (!faulty) {
+        m_faultSaid = 0;
+    }
 }
 
 void RegisterView::focusGrid() { m_grid->setFocus(Qt::OtherFocusReason); }

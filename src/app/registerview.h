@@ -1,6 +1,8 @@
 #pragma once
 // The gauge register of the main window: the gauge grid Grid1 in its border Shape3, the search
 // boxes Text4 (factory number) and Text3 (register number), and the gauge selection.
+#include "app/gaugedata.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,11 +14,6 @@ class QLineEdit;
 class QModelIndex;
 class QTableView;
 
-// LastPointIndex of a gauge: range [mm] x 1000 / step [µm], rounded to the nearest integer, halves
-// to the even neighbour. The range is a 32-bit value and its product with 1000 is taken at that
-// precision, so 0,35 mm over 100 µm gives 3,5 -> 4. An empty range or step, a step of 0, or a
-// result beyond 32767 points leaves `previous`.
-int computeLastPointIndex(double zakres, double skok, int previous);
 
 class RegisterView : public QObject {
     Q_OBJECT
@@ -62,5 +59,6 @@ private:
     QLineEdit *m_text3 = nullptr;
     bool m_quiet = false;          // the current row is being set by the program, not the user
     int m_selectedRow = -1;        // row (from 0) the last selection ran for; -1 after a rebuild
+    qint64 m_faultSaid = 0;        // the gauge (row in the store) whose unusable data was last said
     qint64 m_dependentNs = 0;
 };

@@ -64,6 +64,12 @@ void CheckLifecycle::nowe()
         notice(QStringLiteral("Nie wprowadzono czujnika - Przerywam !"));
         return;
     }
+    // Without its points the gauge cannot be measured.
+    if (!m_state.GaugeDataFault.isEmpty()) {
+        m_state.msg().beep();
+        notice(m_state.GaugeDataFault);
+        return;
+    }
     // Additional measurements under the new IDid can only be left over from a run that was killed;
     // the new check must not inherit them.
     if (!deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &err)) {
@@ -130,6 +136,11 @@ void CheckLifecycle::drugaSeria()
     // The command is offered only for a check with one series; a second one would mix two runs.
     if (!selectedCheck(check) || check.integer(QStringLiteral("IleSpr"), 1) >= 2)
         return;
+    if (!m_state.GaugeDataFault.isEmpty()) {
+        m_state.msg().beep();
+        notice(m_state.GaugeDataFault);
+        return;
+    }
     m_state.CurrentSeries = 2;
     RunGuard run(m_state);
     notice(DaneBaza::zeroNotice());

@@ -1,6 +1,7 @@
 #include "checks/resultsview.h"
 
 #include "app/appstate.h"
+#include "app/gaugedata.h"
 #include "app/merolin.h"
 #include "checks/errorgrid.h"
 #include "checks/export.h"
@@ -361,6 +362,8 @@ int ResultsView::grid3Row() const { return Grid3->rowCount() > 0 ? Grid3->curren
 void ResultsView::gaugeSelected()
 {
     syncDeviationBox();
+    // A stored number of decimals the program cannot show is clipped; the table says so.
+    Grid2->viewport()->setToolTip(m_state.ValueFormatNote);
     if (m_state.currentGauge) {
         const Record &g = *m_state.currentGauge;
         m_state.DevicePointDeviations = WypOd(m_state.deviationTable(), m_state.LastPointIndex,
@@ -463,11 +466,12 @@ void ResultsView::showCheck()
     Record &check = m_checks[row - 1];
     m_state.currentCheck = check;
 
-    // 6.
+    // 6. (Nothing can be measured for a gauge whose points are unknown.)
+    const bool evaluate = m_state.GaugeDataFault.isEmpty();
     if (check.integer(QStringLiteral("IleSpr")) == 2)
         SSPanel1->show();
     else
-        m_window.actDrugaSeria->setEnabled(true);
+        m_window.actDrugaSeria->setEnabled(evaluate);
 
     // 7.
     const int series = m_state.CurrentSeries == 2 ? 2 : 1;
@@ -479,21 +483,32 @@ void ResultsView::showCheck()
         return;
 
     // 8. and 9.: the table's frame, then the chart step (load, evaluate, store, values, colours, drawing).
-    const int N = m_state.LastPointIndex;
+    // Without the gauge's points the check is shown as stored: every stored reading, the stored
+    // results, no evaluation, no write and no chart.
+    int N = m_state.LastPointIndex;
+    if (!evaluate) {
+        N = int(qMin<qsizetype>((m_series.rows.size() + 1) / 2 * 10 - 1, kMaxLastPointIndex));
+        m_state.resetPointArrays(N);
+    }
     m_grid2Model->beginFill();
     prepareErrorGrid(*m_grid2Model, int(m_series.rows.size()), skok);
     WczytajSerie(m_series.rows, N, m_state.ApplyDeviceDeviations, m_state.PointDeviations, m_state.UpErrors,
                  m_state.DownErrors);
-    const ErrorResults r = ObliczBledy(m_state.UpErrors, m_state.DownErrors, m_state.evalParams());
-    m_state.ErrorResults = r;
     QString storeError;
-    m_lastStore = results::storeResults(m_state.db(), check, series, r, &storeError);
+    if (evaluate) {
+        m_state.ErrorResults = ObliczBledy(m_state.UpErrors, m_state.DownErrors, m_state.evalParams());
+        m_lastStore = results::storeResults(m_state.db(), check, series, m_state.ErrorResults, &storeError);
+    } else {
+        for (int i = 0; i < ErrorResults::Count; ++i)
+            m_state.ErrorResults.v[std::size_t(i)] = check.num(results::resultField(i, series));
+    }
     // The window shows the fresh results even when they could not be stored.
     Record shown = check;
     if (m_lastStore == results::StoreOutcome::Failed)
-        for (int i = 0; i < ErrorResults::Count; ++i)
-            shown.set(results::resultField(i, series),
-                      isNull(r[i]) ? QVariant() : QVariant(double(static_cast<float>(r[i]))));
+        for (int i = 0; i < ErrorResults::Count; ++i) {
+            const double v = m_state.ErrorResults[i];
+            shown.set(results::resultField(i, series), isNull(v) ? QVariant() : QVariant(double(static_cast<float>(v))));
+        }
     m_state.currentCheck = shown;
 
     WypG3(*m_grid2Model, m_state.UpErrors, m_state.DownErrors, N, m_state.ValueFormat);
@@ -503,19 +518,21 @@ void ResultsView::showCheck()
     for (int k = 0; 2 * k + 2 < m_grid2Model->gridRows(); ++k)
         Grid2->setSpan(2 * k, 0, 2, 1);
 
-    chart::Data d;
-    d.N = N;
-    d.M = M;
-    d.Zakres = gauge.num(QStringLiteral("Zakres"));
-    d.Skok = skok;
-    d.up = &m_state.UpErrors;
-    d.down = &m_state.DownErrors;
-    d.deviations = &m_state.PointDeviations;
-    d.applyDeviations = m_state.ApplyDeviceDeviations;
-    Picture1->draw(d);
-    if (m_mirror)
-        chart::Wykres(*m_mirror, d);
-    Picture1->overlay().M = M;
+    if (evaluate) {
+        chart::Data d;
+        d.N = N;
+        d.M = M;
+        d.Zakres = gauge.num(QStringLiteral("Zakres"));
+        d.Skok = skok;
+        d.up = &m_state.UpErrors;
+        d.down = &m_state.DownErrors;
+        d.deviations = &m_state.PointDeviations;
+        d.applyDeviations = m_state.ApplyDeviceDeviations;
+        Picture1->draw(d);
+        if (m_mirror)
+            chart::Wykres(*m_mirror, d);
+        Picture1->overlay().M = M;
+    }
 
     // 10. to 13.
     fillBoxes(shown);
@@ -590,6 +607,11 @@ void ResultsView::przeliczDane()
     // Showing the selected check loads its series, evaluates it and stores the results.
     if (!m_state.currentGauge || m_checks.isEmpty())
         return;
+    if (!m_state.GaugeDataFault.isEmpty()) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(m_state.GaugeDataFault, 2, 16, kUwaga);
+        return;
+    }
     showCheck();
 }
 

@@ -62,6 +62,12 @@ bool askTexts(AppState &state, bool hasReadings, bool forReport, QWidget *parent
         noReadingsNotice(state);
         return false;
     }
+    // A gauge whose range or step cannot be used has nothing right to print until it is corrected.
+    if (!state.GaugeDataFault.isEmpty()) {
+        state.msg().beep();
+        state.msg().Komunikat(state.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
+        return false;
+    }
     SwiadectwoC texts(state, parent);
     if (forReport)
         texts.arrangeForReport();
