@@ -312,8 +312,24 @@ private slots:
         QCOMPARE(texts.mid(3), (QStringList{"Pomiar w górę ", "Pomiar w dół ", "Odchyłki wskazań wzorca "}));
         const QVector<Op> t = r.of(Op::Text);
         QVERIFY(t[0].x1 == 240 && t[0].y1 == 1650 && t[0].align == TextAlign::Right);
+        // The scale values stand from x 8370 at y 60 and 3300; one too long for the room there
+        // ends inside the picture instead.
         QVERIFY(t[1].x1 == 8370 && t[1].y1 == 60);
-        QVERIFY(t[2].x1 == 8370 && t[2].y1 == 3300);
+        for (double M : {12.5, 13.14, 888.88}) {
+            chart::Overlay wide;
+            wide.M = M;
+            RecordingSurface w;
+            chart::drawOverlay(w, wide);
+            const QVector<Op> wt = w.of(Op::Text);
+            for (int i : {1, 2}) {
+                const double width = w.textWidth(wt[i].text);
+                const double left = wt[i].align == TextAlign::Right ? wt[i].x1 - width : wt[i].x1;
+                QVERIFY2(left + width <= chart::kPictureWidth - 30 && left > 8055, qPrintable(wt[i].text));
+                if (wt[i].align == TextAlign::Left)
+                    QCOMPARE(wt[i].x1, 8370.0);
+                QCOMPARE(wt[i].y1, i == 1 ? 60.0 : 3300.0);
+            }
+        }
         // Each legend caption has a black shadow 30 twips to the right and below its box.
         for (int i = 0; i < 3; ++i) {
             const Op shadow = fills[1 + 2 * i], box = fills[2 + 2 * i];

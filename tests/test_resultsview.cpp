@@ -3,6 +3,7 @@
 // deviation box, "Przelicz dane", the clipboard commands, and the queries behind them.
 #include "app/appstate.h"
 #include "app/merolin.h"
+#include "app/registerview.h"
 #include "checks/chart.h"
 #include "checks/errorgrid.h"
 #include "checks/resultboxes.h"
@@ -12,6 +13,7 @@
 #include "store/results.h"
 #include "testenv.h"
 #include "core/numbers.h"
+#include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -118,6 +121,29 @@ QString boxState(ResultsView &rv, int box)
 
 QImage imageOf(const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
+// Dark (text) pixels of a picture.
+int inkOf(const QImage &img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 110;
+    return n;
+}
+
+// The text as the font draws it whole, on white.
+int inkOfText(const QString &text, const QFont &font)
+{
+    QImage img(200, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignCenter, text);
+    p.end();
+    return inkOf(img);
+}
+
 } // namespace
 
 class TestResultsView : public QObject {
@@ -190,6 +216,51 @@ private slots:
         QCOMPARE(totalChanges(f), before);
         w.activationStep();
         QCOMPARE(totalChanges(f), before);
+    }
+
+    // The widest values the gauge's format gives are drawn whole in their 500-twip cells, upward and
+    // downward, in the program's one font.
+    void widestValuesFitTheirCells_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two decimals") << 2 << -12.34 << "-12,34";
+        QTest::newRow("two decimals, widest digits") << 2 << -88.88 << "-88,88";
+        QTest::newRow("one decimal") << 1 << -88.8 << "-88,8";
+        QTest::newRow("no decimals") << 0 << -888.0 << "-888";
+    }
+    void widestValuesFitTheirCells()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        // Whatever the platform's own font, wider than the program's.
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(1, 100).set("FormatDanych", decimals));
+        auto up = upSeries(10), down = downSeries(10);
+        up[3] = value;
+        down[4] = value;
+        f.addCheck(g, up, down);
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The face of the dialogs, everywhere.
+        const QString face = QFontInfo(komUwagaFont()).family();
+        for (QWidget *c : {static_cast<QWidget *>(&w), static_cast<QWidget *>(rv.Grid2),
+                           static_cast<QWidget *>(rv.Grid3), static_cast<QWidget *>(w.registerView()->grid()),
+                           static_cast<QWidget *>(w.btnSprNowe)})
+            QCOMPARE(QFontInfo(c->font()).family(), face);
+        QCOMPARE(QFontInfo(QApplication::font()).family(), face);
+        const int whole = inkOfText(shown, rv.Grid2->font());
+        for (const QModelIndex &i : {rv.Grid2->model()->index(0, 2 + 3), rv.Grid2->model()->index(1, 2 + 4)}) {
+            QCOMPARE(i.data().toString(), shown);
+            const int ink = inkOf(rv.Grid2->viewport()->grab(rv.Grid2->visualRect(i)).toImage());
+            QVERIFY2(ink >= whole * 95 / 100, qPrintable(QStringLiteral("%1 of %2").arg(ink).arg(whole)));
+        }
+        w.hide();
     }
 
     // A window result that cannot be computed hides its caption, box and unit; they come back for a

@@ -10,6 +10,7 @@
 #include "measure/glowica.h"
 #include "print/printcommands.h"
 #include "ui/dialogwindow.h"
+#include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -32,6 +33,10 @@ const QString kUwaga = QStringLiteral("UWAGA !!!");
 
 Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
 {
+    // Before any control exists, so that every one of them inherits it. The window itself exists
+    // already, and before the event loop runs a new application font does not reach it by itself.
+    useProgramFont();
+    setFont(QApplication::font());
     setObjectName(QStringLiteral("Merolin"));
     setWindowTitle(QStringLiteral("Sprawdzanie czujników zegarowych"));
     endProgram = [] { QCoreApplication::exit(0); };

@@ -6,6 +6,11 @@
 
 namespace chart {
 
+namespace {
+constexpr double kScaleLeft = 8370;   // the scale values' left edge
+constexpr double kScaleMargin = 30;   // their least distance from the picture's right edge
+} // namespace
+
 QColor gridColor() { return QColor(127, 157, 185); }
 QColor upColor() { return QColor(0, 0, 255); }
 QColor downColor() { return QColor(255, 0, 0); }
@@ -132,8 +137,15 @@ void drawOverlay(Surface &s, const Overlay &o)
 
     const double M = o.M > 0 ? o.M : 0;
     s.drawText(240, 1650, QStringLiteral("0"), TextAlign::Right);
-    s.drawText(8370, 60, defaultText(M));
-    s.drawText(8370, 3300, defaultText(-M));
+    // A scale value too long for the room right of the plot ends at the picture's edge instead.
+    auto scaleValue = [&s](double y, const QString &text) {
+        if (kScaleLeft + s.textWidth(text) <= kPictureWidth - kScaleMargin)
+            s.drawText(kScaleLeft, y, text);
+        else
+            s.drawText(kPictureWidth - kScaleMargin, y, text, TextAlign::Right);
+    };
+    scaleValue(60, defaultText(M));
+    scaleValue(3300, defaultText(-M));
 
     // Legend: a short line and a bordered caption with a black shadow for each curve.
     struct Item {

@@ -8,6 +8,7 @@
 #include "checks/resultboxes.h"
 #include "requirements/rozw.h"
 #include "core/numbers.h"
+#include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
 
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,14 +51,42 @@ QFont gridFont(const QWidget *w)
     return f;
 }
 
-// Grid2's cells; the direction pictures stand centred in their column.
+// Margin of a value on either side in its cell of Grid2, in pixels: a minus sign never touches the
+// grid line before it.
+constexpr int kValueMargin = 2;
+
+// The grid font, made smaller where the screen's resolution would not let the widest value the
+// formats give ("-88,88") stand whole in a value column.
+QFont errorGridFont(const QWidget *w)
+{
+    QFont f = gridFont(w);
+    const int room = tw(errorGridColumnWidth(2)) - 2 * kValueMargin;
+    while (f.pointSizeF() > 6 && QFontMetricsF(f).horizontalAdvance(QStringLiteral("-88,88")) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    return f;
+}
+
+// Grid2's cells; the direction pictures stand centred in their column. The texts are drawn whole
+// with a narrow margin: a 500-twip column holds "-12,34" only so (the style's margins cut it to
+// "-1…").
 class ErrorGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (index.column() != 1) {
-            QStyledItemDelegate::paint(p, option, index);
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            const QString text = opt.text;
+            opt.text.clear();
+            const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+            p->save();
+            p->setFont(opt.font);
+            p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                           : QPalette::Text));
+            p->drawText(opt.rect.adjusted(kValueMargin, 0, -kValueMargin, 0), int(opt.displayAlignment), text);
+            p->restore();
             return;
         }
         p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
@@ -203,8 +233,7 @@ void ResultsView::buildWidgets()
     // --- "Wyniki sprawdzenia" ---
     TitledFrame *fw = m_window.frameWyniki;
     // A narrow face: the longest captions must fit beside their boxes.
-    QFont small(QStringLiteral("Arial"));
-    small.setPointSizeF(7.5);
+    const QFont small = komUwagaFont(7.5);
     const double firstRow = 390, rowStep = 285;
     int position = 0;
     for (const ResultBoxDef &def : resultBoxDefs()) {
@@ -255,7 +284,7 @@ void ResultsView::buildWidgets()
     Grid2->setObjectName(QStringLiteral("Grid2"));
     fb->place(Grid2, 60, 375, 6105, 4155);
     Grid2->setFrameShape(QFrame::NoFrame);
-    Grid2->setFont(gridFont(Grid2));
+    Grid2->setFont(errorGridFont(Grid2));
     Grid2->setModel(m_grid2Model);
     Grid2->setItemDelegate(new ErrorGridDelegate(Grid2));
     Grid2->verticalHeader()->hide();
@@ -286,7 +315,7 @@ void ResultsView::buildWidgets()
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setFrame(false);
     Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text2->setFont(gridFont(Text2));
+    Text2->setFont(errorGridFont(Text2));
     Text2->hide();
     Text2->installEventFilter(this);
     connect(Text2, &QLineEdit::returnPressed, this, &ResultsView::finishEdit);
@@ -303,8 +332,7 @@ void ResultsView::buildWidgets()
     SSCheck1Caption = new QLabel(QStringLiteral("uwzględnij odchyłki wskazań głowicy"));
     SSCheck1Caption->setObjectName(QStringLiteral("SSCheck1Caption"));
     SSCheck1Caption->setPalette(fc->titleLabel()->palette());
-    QFont strip(QStringLiteral("Arial"));
-    strip.setPointSizeF(8);
+    QFont strip = komUwagaFont(8);
     strip.setBold(true);
     SSCheck1Caption->setFont(strip);
     fc->place(SSCheck1Caption, 5385, 30, 3390, 285);

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "store/record.h"
 #include "core/numbers.h"
+#include "ui/komuwagafrm.h"
 #include "ui/twips.h"
 
 #include <QFontMetricsF>
@@ -123,8 +124,7 @@ RozW::RozW(AppState &state, QWidget *parent)
     : ModalForm(state, QStringLiteral("RozW"), QStringLiteral("Porównanie WYMAGANIA-WYNIKI"), QSizeF(6375, 4410), parent)
 {
 
-    QFont small(QStringLiteral("Arial"));
-    small.setPointSizeF(8);
+    const QFont small = komUwagaFont(8);
     setFont(small);
     const QFontMetricsF fm(small);
 

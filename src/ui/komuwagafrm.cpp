@@ -61,6 +61,8 @@ QFont komUwagaFont(double pointSize)
     return f;
 }
 
+void useProgramFont() { QApplication::setFont(komUwagaFont(8.25)); }
+
 KomUwagaFrm::KomUwagaFrm(QWidget *parent)
     : QDialog(parent, dialogFlags(true))
 {

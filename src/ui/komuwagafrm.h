@@ -66,3 +66,7 @@ private:
 // The font of the message and the buttons: "Microsoft Sans Serif" where it exists, otherwise an
 // Arial-metric sans face.
 QFont komUwagaFont(double pointSize = 9.75);
+
+// One font for the whole program, Qt's own dialogs included: the face of the message dialog at
+// 8.25 pt, the size the windows' twip layouts were drawn for.
+void useProgramFont();
