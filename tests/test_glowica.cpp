@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "measure/devicelink.h"
 #include "measure/glowica.h"
+#include "measure/replyparser.h"
 #include "modaldriver.h"
 #include "serialline.h"
 #include "store/deviations.h"
@@ -563,6 +564,49 @@ private slots:
     }
 
     // ----- the transmission test over a pseudo-terminal -----
+
+    // Every line of the test list reads whole in the narrow list: position, character (a control
+    // character by its name) and code each in its column, in the list's font, the code on screen.
+    void testListReadable()
+    {
+        Fixture f;
+        Glowica w(f.state);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.List1->addItems(reply::testDisplayLines(QByteArray("\x02+12.3450\xb9\r\n", 12)));
+        QCoreApplication::processEvents();
+        const QImage shot = w.List1->viewport()->grab().toImage();
+        const QFontMetrics fm(w.List1->font());
+        const QRect view = w.List1->viewport()->rect();
+        int checked = 0;
+        for (int i = 0; i < w.List1->count(); ++i) {
+            const QStringList parts = w.List1->item(i)->text().split('\t');
+            QCOMPARE(parts.size(), 3);
+            const QRect line = w.List1->visualItemRect(w.List1->item(i));
+            if (line.bottom() > view.bottom())
+                break;   // scrolled out of sight
+            ++checked;
+            const auto columns = testLineColumns(line);
+            for (int c = 0; c < 3; ++c) {
+                const QRect col = columns[std::size_t(c)];
+                QVERIFY(view.contains(col));
+                QVERIFY2(fm.horizontalAdvance(parts[c]) <= col.width(), qPrintable(parts[c]));
+                for (const QChar ch : parts[c])
+                    QVERIFY2(fm.inFont(ch), qPrintable(parts[c]));
+                if (c > 0)
+                    QVERIFY(columns[std::size_t(c - 1)].right() < col.left());
+            }
+            // The code is drawn where its column stands.
+            int ink = 0;
+            for (int y = columns[2].top(); y <= columns[2].bottom() && y < shot.height(); ++y)
+                for (int x = columns[2].left(); x <= columns[2].right(); ++x)
+                    ink += qGray(shot.pixel(x, y)) < 110;
+            QVERIFY2(ink > 0, qPrintable(w.List1->item(i)->text()));
+        }
+        QVERIFY(checked >= 5);
+        QCOMPARE(w.List1->item(0)->text(), QStringLiteral("1\tSTX\t2"));
+        QCOMPARE(w.List1->item(11)->text(), QStringLiteral("12\tLF\t10"));
+    }
 
     void testText_data()
     {

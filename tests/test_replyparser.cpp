@@ -188,10 +188,12 @@ private slots:
             QStringLiteral("1\t+\t43"),
             QStringLiteral("2\t1\t49"),
             QStringLiteral("3\tą\t185"),
-            QStringLiteral("4\t\u240D\t13"),
-            QStringLiteral("5\t\u240A\t10"),
+            QStringLiteral("4\tCR\t13"),
+            QStringLiteral("5\tLF\t10"),
         };
         QCOMPARE(lines, expected);
+        QCOMPARE(reply::testDisplayLines(QByteArray("\x00\x02\x7f", 3)),
+                 (QStringList{"1\tNUL\t0", "2\tSTX\t2", "3\tDEL\t127"}));
         QVERIFY(reply::testDisplayLines(QByteArray()).isEmpty());
     }
 

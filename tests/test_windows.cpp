@@ -19,6 +19,10 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -75,6 +79,68 @@ const QMap<QString, Factory> &windows()
         {"RozW", [](AppState &s, QWidget *p) { return new RozW(s, p); }},
     };
     return all;
+}
+
+// The visible text of a control, without the mnemonic marks.
+QString shownText(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+// Every text of a shown window that its control cuts off (too narrow, or standing past the edge of
+// the window or of the frame that holds it) or that has characters its font cannot draw.
+QStringList clippedTexts(QWidget *window)
+{
+    QStringList out;
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(window) || c->window() != window)
+            continue;
+        QString text;
+        int room = 0;
+        if (auto *l = qobject_cast<QLabel *>(c)) {
+            if (l->text().isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+                continue;
+            text = l->hasSelectedText() ? l->text() : (l->buddy() ? shownText(l->text()) : l->text());
+            const int indent = l->indent() > 0 ? l->indent() : 0;
+            room = l->contentsRect().width() - indent - 2 * l->margin();
+            if (l->wordWrap())
+                room = std::numeric_limits<int>::max();
+        } else if (auto *b = qobject_cast<QCheckBox *>(c)) {
+            text = shownText(b->text());
+            if (!text.isEmpty() && b->sizeHint().width() > b->width())
+                out << QStringLiteral("%1 \"%2\": %3 of %4 px").arg(c->objectName(), text).arg(b->sizeHint().width()).arg(b->width());
+            room = std::numeric_limits<int>::max();
+        } else if (auto *b = qobject_cast<QPushButton *>(c)) {
+            text = shownText(b->text());
+            room = b->width() - 8 - (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+        } else if (auto *g = qobject_cast<QGroupBox *>(c)) {
+            text = shownText(g->title());
+            room = g->width() - 16;
+        } else {
+            continue;
+        }
+        if (text.isEmpty())
+            continue;
+        const QFontMetrics fm(c->font());
+        int width = 0;
+        for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            width = std::max(width, fm.horizontalAdvance(line));
+        if (width > room)
+            out << QStringLiteral("%1 \"%2\": %3 of %4 px").arg(c->objectName(), text).arg(width).arg(room);
+        // Inside the window and inside the control's own parent.
+        const QRect inWindow(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (!window->rect().contains(inWindow))
+            out << QStringLiteral("%1 \"%2\" past the window's edge").arg(c->objectName(), text);
+        else if (c->parentWidget() != window && !c->parentWidget()->rect().contains(c->geometry()))
+            out << QStringLiteral("%1 \"%2\" past the edge of %3").arg(c->objectName(), text, c->parentWidget()->objectName());
+        for (const QChar ch : text)
+            if (!ch.isSpace() && !fm.inFont(ch))
+                out << QStringLiteral("%1 \"%2\": no glyph for U+%3").arg(c->objectName(), text).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
 }
 
 bool isFixedDialog(QWidget *w)
@@ -249,6 +315,25 @@ private slots:
         const Qt::WindowFlags f = main.windowFlags();
         QVERIFY(f & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        main.hide();
+    }
+
+    // No window cuts off a text or shows a character its font cannot draw, in the program's font.
+    void noClippedTexts_data() { addWindowRows(); }
+    void noClippedTexts()
+    {
+        QFETCH(QString, window);
+        Env e;
+        Merolin &main = *e.f.mainWindow;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList found = clippedTexts(&main);
+        std::unique_ptr<ModalForm> w(windows()[window](e.f.state, &main));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        found << clippedTexts(w.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        w->hide();
         main.hide();
     }
 

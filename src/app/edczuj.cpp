@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
@@ -91,6 +92,16 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
         m_rows.append(Row{s.control, label, unit, QString::fromLatin1(s.field)});
         top += kRowStep;
     }
+    // The window grows to the right where a unit ("(po przecinku)") would be cut at its edge.
+    int unitsRight = width();
+    for (const Row &r : m_rows)
+        if (r.unit)
+            unitsRight = std::max(unitsRight, r.unit->x() + r.unit->fontMetrics().horizontalAdvance(r.unit->text())
+                                                  + tw(60));
+    setFixedWidth(unitsRight);
+    for (const Row &r : m_rows)
+        if (r.unit)
+            r.unit->setFixedWidth(width() - r.unit->x());
 
     SSCommand1 = new QPushButton(QStringLiteral("&Zapisz"), this);
     SSCommand1->setObjectName(QStringLiteral("SSCommand1"));

@@ -10,6 +10,7 @@
 #include "ui/twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +33,34 @@
 namespace {
 
 const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+// Draws the tab-separated parts of a test line in their columns.
+class TestLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The line is as wide as the list: its columns are laid out within it.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(1, QStyledItemDelegate::sizeHint(option, index).height());
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList parts = opt.text.split(QLatin1Char('\t'));
+        opt.text.clear();
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        const auto columns = testLineColumns(opt.rect);
+        const Qt::Alignment align[3] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignRight};
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        for (int i = 0; i < 3 && i < parts.size(); ++i)
+            p->drawText(columns[std::size_t(i)], int(align[i] | Qt::AlignVCenter), parts[i]);
+        p->restore();
+    }
+};
 
 // Geometry of a labelled row inside a frame, in twips.
 constexpr double kLabelLeft = 120;
@@ -130,6 +160,15 @@ std::optional<int> positionFrom(const QLineEdit *box)
 
 } // namespace
 
+std::array<QRect, 3> testLineColumns(const QRect &line)
+{
+    const int w = line.width();
+    const int x = line.left();
+    const int a = x + w * 30 / 100, b = x + w * 65 / 100;
+    return {QRect(x + 2, line.top(), a - x - 2, line.height()), QRect(a + 4, line.top(), b - a - 8, line.height()),
+            QRect(b + 4, line.top(), line.right() - 3 - b - 4, line.height())};
+}
+
 Glowica::Glowica(AppState &state, QWidget *parent)
     : ModalForm(state, QStringLiteral("Glowica"), QStringLiteral("Konfiguracja urządzenia pomiarowego"), 9105, 6390,
                 parent),
@@ -207,9 +246,10 @@ void Glowica::buildControls()
     y += kRowPitch;
     fieldLabel(QStringLiteral("Sygnał czytania danych:"), f, kLabelLeft, y, kLabelWidth);
     // The field holds 10 characters: a longer request would be refused by the database.
-    Text8 = lineEdit("Text8", 10, f, kFieldLeft, y, 1200);
-    SSCheck4 = check("SSCheck4", QStringLiteral("+CR"), f, kFieldLeft + 1290, y, 660);
-    SSCheck3 = check("SSCheck3", QStringLiteral("+LF"), f, kFieldLeft + 1950, y, 630);
+    // The two check boxes beside it take the room their captions need in the program's font.
+    Text8 = lineEdit("Text8", 10, f, kFieldLeft, y, 990);
+    SSCheck4 = check("SSCheck4", QStringLiteral("+CR"), f, kFieldLeft + 1050, y, 735);
+    SSCheck3 = check("SSCheck3", QStringLiteral("+LF"), f, kFieldLeft + 1785, y, 690);
     y += kRowPitch;
     SSCheck2 = leftCaptionCheck("SSCheck2", QStringLiteral("Transmisja binarna:"), f, kLabelLeft, y,
                                 kFieldLeft - kLabelLeft + 270);
@@ -267,6 +307,8 @@ void Glowica::buildControls()
     List1 = new QListWidget(SSFrame1_2);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twRect(120, 300, 1860, 2250));
+    List1->setItemDelegate(new TestLineDelegate(List1));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label2 = new QLineEdit(QStringLiteral("Czekam !!!"), SSFrame1_2);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setReadOnly(true);

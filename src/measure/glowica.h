@@ -9,6 +9,8 @@
 #include "ui/modalform.h"
 #include "store/deviations.h"
 
+#include <QRect>
+#include <array>
 #include <vector>
 
 class AppState;
@@ -23,6 +25,11 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class QToolButton;
+
+// The three columns of a line of the transmission test's list within the line's rectangle:
+// position (right-aligned), character (centred), code (right-aligned). A list lays a tab 80 pixels
+// on, which put the code out of sight of the narrow list.
+std::array<QRect, 3> testLineColumns(const QRect &line);
 
 class Glowica : public ModalForm {
     Q_OBJECT

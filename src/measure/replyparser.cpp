@@ -112,11 +112,15 @@ QStringList testDisplayLines(const QByteArray &reply)
     lines.reserve(reply.size());
     for (qsizetype i = 0; i < reply.size(); ++i) {
         const auto code = static_cast<unsigned char>(reply.at(i));
-        QChar shown;
+        static const char *const names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                              "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                              "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                              "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+        QString shown;
         if (code < 32)
-            shown = QChar(0x2400 + code);
+            shown = QLatin1String(names[code]);
         else if (code == 127)
-            shown = QChar(0x2421);
+            shown = QStringLiteral("DEL");
         else
             shown = byteToChar(code);
         lines << QString::number(i + 1) + QLatin1Char('\t') + shown + QLatin1Char('\t')

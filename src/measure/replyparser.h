@@ -73,8 +73,9 @@ QString replyText(const QByteArray &bytes);
 
 // Lines of the transmission test's list, one per byte of the whole reply:
 // position from 1, TAB, the character, TAB, its code 0..255. A control character (codes 0..31
-// and 127) is shown by its visible symbol (for example U+240D for CR) so that a line end in the
-// reply does not break the list line; the code column still tells the exact byte.
+// and 127) is shown by its ASCII name (CR, LF, STX, ...): a line end in the reply does not break
+// the list line, and the name reads in any font (the control-picture symbols have no glyph in the
+// program's font); the code column still tells the exact byte.
 QStringList testDisplayLines(const QByteArray &reply);
 
 } // namespace reply

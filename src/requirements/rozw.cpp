@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -183,7 +184,10 @@ RozW::RozW(AppState &state, QWidget *parent)
             setCellBackground(res, markColor());
     }
     heading(QStringLiteral("WYMAGANIA"), reqLeft - 300, (reqRight - reqLeft) + 600);
-    heading(QStringLiteral("WYNIKI"), resultLeft - 150, resultWidth + 300);
+    // Centred over the result cells, within the window.
+    const double resultsCentre = resultLeft + resultWidth / 2;
+    const double resultsHeading = std::min(resultWidth + 300, 2 * (6375 - resultsCentre));
+    heading(QStringLiteral("WYNIKI"), resultsCentre - resultsHeading / 2, resultsHeading);
 
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
