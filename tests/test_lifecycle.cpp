@@ -6,6 +6,7 @@
 #include "checks/danebaza.h"
 #include "checks/evaluation.h"
 #include "checks/lifecycle.h"
+#include "checks/resultsview.h"
 #include "checks/popspr.h"
 #include "fixture.h"
 #include "measure/pomiarinne.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 #include <cmath>
 
@@ -619,6 +621,75 @@ private slots:
     }
 
     // A second series adds NrSpr = 2 rows and the "2" results; deleting the check removes both series.
+    // When a new check or a second series is stored, the results view shows that check: its row
+    // highlighted, its readings in the table and it is the check the commands act on, whatever the
+    // list's order and whichever check was shown before.
+    void theStoredCheckIsShown_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("new check") << "new" << "";
+        QTest::newRow("new check, list by date, the new one first") << "new" << "Data";
+        QTest::newRow("second series of the second check") << "second" << "";
+        QTest::newRow("second series, list by date") << "second" << "Data";
+    }
+    void theStoredCheckIsShown()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, order);
+        Fixture f;
+        f.state.DataSource = 2;
+        const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1).set("ZmianaW", QVariant()).set("RozrzutW", QVariant())
+                                              .set("ZakresRN", QVariant()).set("HisterezaN", QVariant())
+                                              .set("NaciskMin", QVariant()));
+        std::vector<double> up, down;
+        makeSeries(10, up, down);
+        QList<qint64> ids;
+        for (const char *date : {"2030-01-01", "2030-02-01", "2030-03-01"})
+            ids << f.addCheck(gaugeId, up, down, Record().set("Data", date));
+        Merolin &w = f.window();
+        if (!order.isEmpty())
+            f.state.CheckOrder = order;   // start-up has set its own
+        selectThroughRegister(f, 1, gaugeId);
+        ResultsView &rv = *w.resultsView();
+        // The user shows the second check of the list.
+        rv.selectCheckRow(2);
+        const qint64 before = f.state.currentCheck->integer("IDid");
+
+        qint64 expected = before;
+        if (command == QLatin1String("new")) {
+            expected = *f.db().NoweID("IDid", "Sprawdzenia");
+            onModal([&](QWidget *d) {
+                fillHeader(d, "SP/9", "Nowak", QString());
+                qobject_cast<DaneBaza *>(d)->Text3->setText("2020-01-01");   // first by date
+                clickChild(d, "Command1");
+            }, "DaneBaza");
+            onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
+            onModal([&](QWidget *p) { clickChild(p, "Command1"); }, "PomiarInne");
+            w.actSprNowe->trigger();
+        } else {
+            onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
+            w.actDrugaSeria->trigger();
+        }
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QVERIFY(readCheck(f.db(), expected));
+
+        QVERIFY(f.state.currentCheck);
+        QCOMPARE(f.state.currentCheck->integer("IDid"), expected);
+        QCOMPARE(f.state.CurrentCheckId, expected);
+        const int row = rv.Grid3->currentRow() + 1;
+        QCOMPARE(f.state.CheckRow, row);
+        QCOMPARE(rv.checks()[row - 1].integer("IDid"), expected);
+        QCOMPARE(rv.Grid3->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(rv.Grid3->selectionModel()->selectedRows().first().row() + 1, row);
+        QVERIFY(!rv.series().rows.empty());
+        if (command == QLatin1String("new") && !order.isEmpty())
+            QCOMPARE(row, 1);
+        if (command == QLatin1String("second"))
+            QVERIFY(rv.SSPanel1->isVisibleTo(&w));   // the switch of its two series
+    }
+
     void secondSeriesThenDelete()
     {
         Fixture f;

@@ -239,36 +239,48 @@ private slots:
         QCOMPARE(k->Label3->text(), stored ? QStringLiteral("0,20") : QStringLiteral("0,10"));
     }
 
-    // Step back stays within the direction and 0..N.
+    // Step back stays within the direction and 0..N. Clicked with the mouse, it leaves the focus in
+    // the entry field, which shows the value stored for that point (selected, so that typing
+    // replaces it); what is typed then is accepted there with Enter.
     void stepBack_data()
     {
         QTest::addColumn<bool>("up");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("up at 0 stays") << true << 0 << 0;
-        QTest::newRow("up at 3") << true << 3 << 2;
-        QTest::newRow("up at the top") << true << 10 << 9;
-        QTest::newRow("down at N stays") << false << 10 << 10;
-        QTest::newRow("down at 5") << false << 5 << 6;
-        QTest::newRow("down at 0") << false << 0 << 1;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up at 0 stays") << true << 0 << 0 << "0";
+        QTest::newRow("up at 3") << true << 3 << 2 << "2";
+        QTest::newRow("up at the top") << true << 10 << 9 << "9";
+        QTest::newRow("down at N stays") << false << 10 << 10 << "10";
+        QTest::newRow("down at 5") << false << 5 << 6 << "-6";
+        QTest::newRow("down at 0") << false << 0 << 1 << "-1";
+        QTest::newRow("a decimal value") << true << 4 << 3 << "2,5";
     }
     void stepBack()
     {
         QFETCH(bool, up);
         QFETCH(int, from);
         QFETCH(int, to);
+        QFETCH(QString, shown);
         Env e(10);
         auto k = e.open();
         goTo(*k, 10, up, from);
+        if (shown.contains(','))
+            e.state.UpErrors[std::size_t(to)] = 2.5;
         QCOMPARE(k->pointIndex(), from);
         QCOMPARE(k->goingUp(), up);
-        k->Command3->click();
+        QTest::mouseClick(k->Command3, Qt::LeftButton);
         QCOMPARE(k->pointIndex(), to);
         QCOMPARE(k->goingUp(), up);
         QCOMPARE(k->Label3->text(), k->nominalText(to));
+        QCOMPARE(k->focusWidget(), k->Text1);
+        QCOMPARE(k->Text1->text(), shown);
+        QCOMPARE(k->Text1->selectedText(), shown);
         // The point is accepted again and the series goes on from there.
-        enter(*k, "7");
+        QTest::keyClick(k->focusWidget(), Qt::Key_7);
+        QTest::keyClick(k->focusWidget(), Qt::Key_Return);
         QCOMPARE(up ? e.state.UpErrors[to] : e.state.DownErrors[to], 7.0);
+        QCOMPARE(k->pointIndex(), up ? to + 1 : to - 1);
     }
 
     // "&Przerwij" or Esc in any state: cancelled, no evaluation.

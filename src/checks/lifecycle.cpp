@@ -5,6 +5,7 @@
 #include "app/registerview.h"
 #include "checks/danebaza.h"
 #include "checks/popspr.h"
+#include "checks/resultsview.h"
 #include "measure/measuringwindow.h"
 #include "measure/pomiarinne.h"
 #include "store/checks.h"
@@ -127,7 +128,11 @@ void CheckLifecycle::nowe()
                + QStringLiteral("Dane tego pomiaru zostały utracone.") + QLatin1Char('\r') + err);
         return;
     }
+    // The road of a new check ends with that check shown (reselecting the gauge shows the one
+    // shown before and takes its IDid).
+    const qint64 stored = m_state.CurrentCheckId;
     m_window.registerView()->selectGauge();
+    m_window.resultsView()->showCheckWithId(stored);
 }
 
 void CheckLifecycle::drugaSeria()

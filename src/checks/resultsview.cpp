@@ -643,6 +643,18 @@ void ResultsView::przeliczDane()
     showCheck();
 }
 
+void ResultsView::showCheckWithId(qint64 idid)
+{
+    for (int i = 0; i < m_checks.size(); ++i) {
+        if (m_checks[i].integer(QStringLiteral("IDid")) == idid) {
+            m_state.CheckRow = i + 1;
+            selectCheckRow(i + 1);
+            Grid3->scrollTo(Grid3->model()->index(i, 0));
+            return;
+        }
+    }
+}
+
 void ResultsView::selectCheckRow(int row)
 {
     setGrid3Row(row);

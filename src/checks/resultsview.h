@@ -61,6 +61,8 @@ public:
     void WypG2();
     // Shows the check of Grid3's current row.
     void showCheck();
+    // Selects and shows the check with this IDid when the list holds it (a check just stored).
+    void showCheckWithId(qint64 idid);
     // "Przelicz dane": recomputes, stores and shows the selected check again.
     void przeliczDane();
     // The shield picture and the requirements-versus-results button of the results frame.

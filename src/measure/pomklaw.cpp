@@ -175,6 +175,14 @@ void PomKlaw::stepBack()
     m_pointIndex = std::clamp(m_goingUp ? m_pointIndex - 1 : m_pointIndex + 1, 0, m_N);
     Label3->setText(nominalText(m_pointIndex));
     drawBar(m_pointIndex);
+    // Whether clicked or keyed, the entry field takes the keys again, with the point's stored value
+    // ready to be kept (Enter) or typed over.
+    const std::vector<double> &stored = m_goingUp ? m_state.UpErrors : m_state.DownErrors;
+    const std::size_t i = std::size_t(m_pointIndex);
+    if (i < stored.size() && !isNull(stored[i]))
+        Text1->setText(defaultText(stored[i]));
+    Text1->selectAll();
+    Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void PomKlaw::cancelAction() { interrupt(); }
