@@ -1,6 +1,7 @@
 // What every modal window of the program shares, tried on each of them: a close by the window
 // system is the window's own cancel button, question included; when a window closes, the window
-// beneath it has the focus again.
+// beneath it has the focus again; windows are fixed dialogs over their opener, centred, and no
+// text is cut off.
 #include "app/edczuj.h"
 #include "app/merolin.h"
 #include "app/registerview.h"
@@ -8,10 +9,18 @@
 #include "checks/danebaza.h"
 #include "checks/popspr.h"
 #include "fixture.h"
+#include "measure/extrawindow.h"
 #include "measure/glowica.h"
 #include "measure/pomiarinne.h"
 #include "measure/pomiary.h"
 #include "measure/pomklaw.h"
+#include "measure/pomnacisk.h"
+#include "measure/pomsilab.h"
+#include "measure/pomsilak.h"
+#include "measure/pomzrw.h"
+#include "print/captions.h"
+#include "print/captionwindows.h"
+#include "print/certwindows.h"
 #include "measure/portmapping.h"
 #include "modaldriver.h"
 #include "requirements/rozw.h"
@@ -37,11 +46,12 @@ namespace {
 // A register with one gauge (all limits set) and one check of it, selected in the main window.
 struct Env {
     Fixture f;
+    qint64 gaugeId = 0;
     qint64 checkId = 0;
     Env()
     {
         f.addRequirementSet(0.01);
-        const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1).set("ZmianaW", 3).set("RozrzutW", 1)
+        gaugeId = f.addGauge(Record().set("Zakres", 1).set("ZmianaW", 3).set("RozrzutW", 1)
                                               .set("ZakresRN", 0.3).set("HisterezaN", 0.2));
         checkId = f.addCheck(gaugeId, {0, 1}, {0, 1});
         f.window();
@@ -50,6 +60,20 @@ struct Env {
 };
 
 using Factory = std::function<ModalForm *(AppState &, QWidget *)>;
+
+// The check the windows of the additional measurements work on: the selected one.
+ExtraKeys selectedKeys(AppState &s)
+{
+    return ExtraKeys{s.currentGauge->integer("ID"), s.currentCheck->integer("IDid")};
+}
+
+template <typename W>
+ModalForm *extraWindow(AppState &s, QWidget *p)
+{
+    auto *w = new W(s, selectedKeys(s), p);
+    w->load();
+    return w;
+}
 
 // Every window built on ModalForm, by its window name, opened as its opener opens it.
 const QMap<QString, Factory> &windows()
@@ -77,6 +101,17 @@ const QMap<QString, Factory> &windows()
              return w;
          }},
         {"RozW", [](AppState &s, QWidget *p) { return new RozW(s, p); }},
+        {"PomNacisk", extraWindow<PomNacisk>},
+        {"PomSilaB", extraWindow<PomSilaB>},
+        {"PomSilaK", extraWindow<PomSilaK>},
+        {"PomZRW", extraWindow<PomZRW>},
+        {"OknoF", [](AppState &s, QWidget *p) { return new OknoF(s, p); }},
+        {"OpisDruk", [](AppState &s, QWidget *p) {
+             static CaptionTable table;
+             return new OpisDruk(s, table, p);
+         }},
+        {"USwiadectwo", [](AppState &s, QWidget *p) { return new USwiadectwo(s, p); }},
+        {"SwiadectwoC", [](AppState &s, QWidget *p) { return new SwiadectwoC(s, p); }},
     };
     return all;
 }
@@ -206,8 +241,13 @@ private slots:
         }
         QVERIFY(closeByWindowSystem(w.get()));
         QVERIFY(w->isHidden());
-        // RozW and Glowica leave nothing for their opener to read.
-        QCOMPARE(e.f.state.DialogAccepted, window == QLatin1String("RozW") || window == QLatin1String("Glowica"));
+        // Some windows hand their opener nothing through DialogAccepted: RozW only shows, Glowica
+        // stores for itself, the additional measurements say whether they stored (saved()).
+        const bool leavesFlag = QStringList{"RozW", "Glowica", "PomNacisk", "PomSilaB", "PomSilaK", "PomZRW"}
+                                    .contains(window);
+        QCOMPARE(e.f.state.DialogAccepted, leavesFlag);
+        if (auto *x = qobject_cast<ExtraWindow *>(w.get()))
+            QVERIFY(!x->saved());
         QCOMPARE(e.f.msg.texts(), asks ? QStringList(2, QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"))
                                        : QStringList());
         QCOMPARE(e.f.msg.unexpectedQuestions, 0);
