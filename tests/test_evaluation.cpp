@@ -270,6 +270,11 @@ private slots:
         QTest::newRow("Null rows passed over")
             << DevTable{{kNull, 5}, {0.1, kNull}, {0.2, 2}, {0.3, 3}, {2, 1}, {3, 1}} << 4 << 100.0 << 1.0
             << Series{0, 1, 2, 3, 0};
+
+        // The walk stops only past the range: a row at exactly Zakres is used.
+        QTest::newRow("row at exactly the range")
+            << DevTable{{0.1, 1}, {0.2, 2}, {0.3, 3}, {0.4, 4}, {0.5, 5}, {1, 7}} << 10 << 100.0 << 1.0
+            << Series{0, 1, 2, 3, 4, 5, 5.4, 5.8, 6.2, 6.6, 7};
     }
 
     void wypOd()
@@ -282,8 +287,9 @@ private slots:
 
         const Series got = WypOd(table, N, Skok, Zakres);
         QCOMPARE(got.size(), expected.size());
+        // Null-aware: a Null on either side never passes for a number.
         for (std::size_t i = 0; i < got.size(); ++i)
-            if (std::fabs(got[i] - expected[i]) > 1e-12)
+            if (isNull(got[i]) != isNull(expected[i]) || std::fabs(got[i] - expected[i]) > 1e-12)
                 QFAIL(qPrintable(QStringLiteral("point %1: got %2, want %3").arg(i).arg(got[i]).arg(expected[i])));
     }
 

@@ -495,10 +495,45 @@ private slots:
         w.gridClick(1);
         f.msg.answer({Messenger::TAK});
         w.SSCommand2->click();
+        QVERIFY(w.Text5->text().isEmpty() && w.Text6->text().isEmpty());
         w.Text5->setText("4");
         w.Text6->setText("1");
-        w.SSCommand1->click();   // the edited row is gone: a new row
+        f.msg.clear();
+        w.SSCommand1->click();   // the edited row is gone: no change without a clicked row
+        QCOMPARE(f.msg.texts(), QStringList{"Nie wskazano wiersza tablicy odchyłek do zmiany (wiersz zmienia się po "
+                                            "dwukrotnym kliknięciu). Ponowne „Zapisz wiersz” dopisze nowy wiersz."});
+        QCOMPARE(storedDeviations(f.db()), QStringList({"3 0.9"}));
+        w.SSCommand1->click();   // then a new row
         QCOMPARE(storedDeviations(f.db()), QStringList({"3 0.9", "4 1"}));
+    }
+
+    // A deleted row never comes back: double-click, delete, then store at once.
+    void deletedRowStaysDeleted_data()
+    {
+        QTest::addColumn<bool>("doubleClicked");   // the row was opened for editing before the delete
+        QTest::newRow("clicked") << false;
+        QTest::newRow("double-clicked") << true;
+    }
+    void deletedRowStaysDeleted()
+    {
+        QFETCH(bool, doubleClicked);
+        Fixture f;
+        QVERIFY(deviations::add(f.db(), 1, 0.5));
+        QVERIFY(deviations::add(f.db(), 2, 0.7));
+        Glowica w(f.state);
+        w.show();
+        if (doubleClicked)
+            w.gridDoubleClick(2);
+        else
+            w.gridClick(2);
+        f.msg.answer({Messenger::TAK});
+        w.SSCommand2->click();
+        QVERIFY(w.Text5->text().isEmpty() && w.Text6->text().isEmpty());
+        f.msg.clear();
+        w.SSCommand1->click();
+        QCOMPARE(f.msg.texts(), QStringList{"Niepoprawna wartość WYMIARU - Popraw !"});
+        QCOMPARE(storedDeviations(f.db()), QStringList({"1 0.5"}));
+        QCOMPARE(gridRows(w), QStringList({"1|1,0000|0,50"}));
     }
 
     void gridClicksByMouse()

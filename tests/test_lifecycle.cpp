@@ -757,10 +757,15 @@ private slots:
         QVERIFY(rows[3].isNull("P1"));
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary WHERE IDid = ? AND NrSpr = 1", {checkId}), 4);
 
-        // Offered once only: a check with two series gets no third.
+        // Offered once only: a check with two series gets no third. The menu entry is disabled, so
+        // the command itself is run, as any other way to reach it would.
         f.msg.clear();
         selectCheckInState(f, checkId);
-        w.actDrugaSeria->trigger();
+        QVERIFY(!w.actDrugaSeria->isEnabled());
+        onModal([](QWidget *any) { clickChild(any, "Command2"); }, nullptr, 300);
+        w.lifecycle()->drugaSeria();
+        QCOMPARE(modalDriver().pending(), 1);   // no window opened
+        modalDriver().reset();
         QVERIFY(f.msg.messages.isEmpty());
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary WHERE IDid = ?", {checkId}), 8);
 

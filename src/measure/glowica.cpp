@@ -612,9 +612,14 @@ void Glowica::zapiszWiersz()
     const float odchylka = NaLiczbe(Text6->text());
     QString error;
     if (m_editMode) {
-        // Changing needs a row clicked since the grid was last filled.
+        // Changing needs a row clicked since the grid was last filled (the edited row may have been
+        // deleted). Said, and the next store adds the typed values as a new row.
         if (m_current < 0) {
             m.beep();
+            m.Komunikat(QStringLiteral("Nie wskazano wiersza tablicy odchyłek do zmiany (wiersz zmienia się po "
+                                       "dwukrotnym kliknięciu). Ponowne „Zapisz wiersz” dopisze nowy wiersz."),
+                        2, 16, kUwaga);
+            m_editMode = false;
             return;
         }
         deviations::Row &row = m_rows[static_cast<size_t>(m_current)];
@@ -661,8 +666,10 @@ void Glowica::usunWiersz()
         return;
     }
     m_rows.erase(m_rows.begin() + m_current);
-    // The row being edited may be gone: the next store adds a row.
-    m_editMode = false;
+    // The deleted row's values must not come back with the next store: the boxes are emptied, and
+    // a change (edit mode stays) needs a freshly clicked row, as after any refill of the grid.
+    Text5->clear();
+    Text6->clear();
     WypG1();
 }
 
