@@ -338,7 +338,8 @@ private slots:
     }
 
     // The simulator's own terminal, as a person trying the program uses it: a fixed link that the
-    // port pattern points at; the program may close and reopen its port.
+    // port pattern points at; the program may close and reopen its port, and each opening (the
+    // configuration window's test, then the measuring window) starts the readings again at 0.
     void simulatorOwnTerminal()
     {
         const QString dir = freshTempDir();
@@ -358,12 +359,16 @@ private slots:
         DeviceLink link;
         QSignalSpy replies(&link, &DeviceLink::replyReceived);
         QSignalSpy failed(&link, &DeviceLink::portFailed);
-        for (const QByteArray expected : {QByteArray("+0.000\r\n"), QByteArray("+0.998\r\n")}) {
+        for (int session = 0; session < 2; ++session) {
             QVERIFY2(link.open(3, QStringLiteral("9600,E,8,1"), &error), qPrintable(error));
-            QVERIFY(link.send("#D\r"));
-            QVERIFY(replies.wait(2000));
-            QCOMPARE(replies.takeFirst().at(0).toByteArray(), expected);
+            for (const QByteArray expected : {QByteArray("+0.000\r\n"), QByteArray("+0.998\r\n")}) {
+                QVERIFY(link.send("#D\r"));
+                QVERIFY(replies.wait(2000));
+                QCOMPARE(replies.takeFirst().at(0).toByteArray(), expected);
+            }
             link.close();
+            // A person opens the next window after a while, never within the same moment.
+            QTest::qWait(200);
         }
         QCOMPARE(failed.count(), 0);
 

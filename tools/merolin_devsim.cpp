@@ -10,7 +10,9 @@
 // The line: either its own pseudo-terminal (the path for the program is printed on stdout, and
 // optionally linked at a fixed path), or an existing terminal given with --port (for example one
 // end of a socat pair). In both cases the path is the first line on stdout once the simulator is
-// ready.
+// ready. On its own terminal the simulator sees the program open and close its port, and every
+// opening starts the readings again from the first: the configuration window's test and the
+// measuring window's run each begin at 0, whatever was read before.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +58,8 @@ class ReadingSource {
 public:
     virtual ~ReadingSource() = default;
     virtual double next() = 0;
+    // Back to the first reading.
+    virtual void restart() = 0;
 };
 
 class FileReadings : public ReadingSource {
@@ -67,6 +71,7 @@ public:
         m_index = (m_index + 1) % m_values.size();
         return v;
     }
+    void restart() override { m_index = 0; }
 
 private:
     std::vector<double> m_values;
@@ -92,6 +97,7 @@ public:
             errorUm += m_hysteresis;
         return i * m_step - errorUm / 1000.0;
     }
+    void restart() override { m_k = 0; }
 
 private:
     double m_step;
@@ -241,7 +247,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("port"), QStringLiteral("Serve this existing terminal (e.g. one end of a socat pair)."),
          QStringLiteral("path")},
         {QStringLiteral("link"), QStringLiteral("Own pseudo-terminal only: also make a symbolic link at this path "
-                                                "(folders are created; the link is removed on exit)."),
+                                                "(folders are created; the link is removed on exit). On the own "
+                                                "terminal every opening of the port starts the readings again."),
          QStringLiteral("path")},
         {QStringLiteral("format"), QStringLiteral("text or binary (8-byte frames ended by CR). Default text."),
          QStringLiteral("kind"), QStringLiteral("text")},
@@ -328,7 +335,6 @@ int main(int argc, char *argv[])
     ::sigaction(SIGHUP, &sa, nullptr);
 
     int fd = -1;
-    int keepSlave = -1;
     QString shownPath;
     QString linkPath;
     if (p.isSet(QStringLiteral("port"))) {
@@ -345,12 +351,8 @@ int main(int argc, char *argv[])
         if (!slave)
             die(QStringLiteral("cannot name the pseudo-terminal"));
         shownPath = QString::fromLocal8Bit(slave);
-        // Holding the program's end open keeps the line alive while the program closes and
-        // reopens its port; it also sets the line raw (no echo, no CR/LF translation).
-        keepSlave = ::open(slave, O_RDWR | O_NOCTTY);
-        if (keepSlave < 0)
-            die(QStringLiteral("cannot open %1: %2").arg(shownPath, QString::fromLocal8Bit(std::strerror(errno))));
-        makeRaw(keepSlave);
+        // The program's end is left closed until the program opens it (the port sets the line raw
+        // itself), so that the simulator sees each opening and closing of the port.
         if (p.isSet(QStringLiteral("link"))) {
             linkPath = QFileInfo(p.value(QStringLiteral("link"))).absoluteFilePath();
             QDir().mkpath(QFileInfo(linkPath).absolutePath());
@@ -371,6 +373,8 @@ int main(int argc, char *argv[])
     QByteArray line;
     char buf[512];
     int status = 0;
+    const bool ownTerminal = !p.isSet(QStringLiteral("port"));
+    bool programConnected = false;
     while (!g_stop) {
         pollfd pfd{fd, POLLIN, 0};
         const int r = ::poll(&pfd, 1, -1);
@@ -379,9 +383,31 @@ int main(int argc, char *argv[])
                 continue;
             break;
         }
+        if (ownTerminal) {
+            // With the program's end closed, the terminal reports a hang-up until it is opened again.
+            if ((pfd.revents & POLLHUP) && !(pfd.revents & POLLIN)) {
+                if (programConnected && verbose)
+                    logLine(QStringLiteral("port closed by the program"));
+                programConnected = false;
+                sleepMs(20);
+                continue;
+            }
+            if (!programConnected) {
+                programConnected = true;
+                source->restart();
+                line.clear();
+                if (verbose)
+                    logLine(QStringLiteral("port opened by the program: readings start again from the first"));
+            }
+        }
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
+        if (n < 0 && ownTerminal && errno == EIO) {
+            programConnected = false;
+            sleepMs(20);
+            continue;
+        }
         if (n <= 0) {
             // The other end of the line is gone (socat ended).
             if (verbose)
@@ -419,6 +445,9 @@ int main(int argc, char *argv[])
                 if (at > 0)
                     sleepMs(chunkDelayMs);
                 if (!writeAll(fd, reply.constData() + at, size_t(qMin<qsizetype>(piece, reply.size() - at)))) {
+                    // The program closed its port before the reply: it simply is not read.
+                    if (ownTerminal && errno == EIO)
+                        break;
                     logLine(QStringLiteral("write failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
                     status = 1;
                     g_stop = 1;
@@ -429,8 +458,6 @@ int main(int argc, char *argv[])
     }
     if (!linkPath.isEmpty())
         ::unlink(QFile::encodeName(linkPath).constData());
-    if (keepSlave >= 0)
-        ::close(keepSlave);
     ::close(fd);
     return status;
 }
