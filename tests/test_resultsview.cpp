@@ -873,6 +873,80 @@ private slots:
         w.hide();
     }
 
+    // Whatever was shown before (a second series with a hidden box, a red box, the badge), an empty
+    // selection shows an empty, consistent view: the check list with its headings and no row, no
+    // error table or chart, every result box empty, white and in place, no badge, no series switch;
+    // a check without stored readings shows its empty table and chart, the scale back to 0.
+    void emptySelectionsLeaveNothingBehind_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a gauge without checks") << "no checks";
+        QTest::newRow("a filter that leaves no gauge") << "filter";
+        QTest::newRow("every gauge deleted") << "empty register";
+        QTest::newRow("a check without readings") << "no readings";
+    }
+    void emptySelectionsLeaveNothingBehind()
+    {
+        QFETCH(QString, then);
+        Fixture f;
+        const qint64 g = f.addGauge(gaugeFields(10, 100).set("NumerF", "AAA"));
+        const qint64 idid = f.addCheck(g, upSeries(100), downSeries(100), Record().set("Nacisk", 3.5));
+        addSecondSeries(f, g, idid, downSeries(100), upSeries(100));
+        const qint64 other = f.addGauge(gaugeFields(10, 100).set("NumerF", "BBB"));
+        if (then == QLatin1String("no readings")) {
+            const qint64 bare = f.addCheck(other, upSeries(10), downSeries(10));
+            QVERIFY(f.db().exec("DELETE FROM Pomiary WHERE IDid = ?", {bare}));
+        }
+        ResultsView &rv = select(f, 1);
+        Merolin &w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        rv.switchSeries();
+        QCOMPARE(f.state.CurrentSeries, 2);
+        QVERIFY(boxState(rv, 10) == "hidden" || boxState(rv, 10) == "shown");
+        QVERIFY(isRed(rv, 2));   // the force above its limit
+        QVERIFY(f.state.MaxAbsError > 0);
+
+        if (then == QLatin1String("no checks") || then == QLatin1String("no readings")) {
+            select(f, 2);
+        } else if (then == QLatin1String("filter")) {
+            f.state.GaugeFilter = ListFilter{QStringLiteral("NumerF"), QStringLiteral("ZZZ")};
+            w.activationStep();
+        } else {
+            QVERIFY(f.db().exec("DELETE FROM Baza"));
+            w.activationStep();
+        }
+
+        const bool aCheck = then == QLatin1String("no readings");
+        QVERIFY(rv.Grid3->isVisibleTo(&w));
+        QCOMPARE(rv.Grid3->rowCount(), aCheck ? 1 : 0);
+        QCOMPARE(rv.Grid3->horizontalHeaderItem(0)->text(), QStringLiteral("Data"));
+        QCOMPARE(rv.Grid3->horizontalHeaderItem(1)->text(), QStringLiteral("Sprawdził"));
+        QVERIFY(rv.Grid3->horizontalHeader()->isVisibleTo(&w));
+        QCOMPARE(w.frameBledy->isVisibleTo(&w), aCheck);
+        QCOMPARE(w.frameWykres->isVisibleTo(&w), aCheck);
+        for (int b = 0; b < 11; ++b) {
+            QCOMPARE(boxState(rv, b), QStringLiteral("shown"));
+            QVERIFY(shownText(rv, b).isEmpty());
+            QVERIFY(!isRed(rv, b));
+            QVERIFY(rv.XPText1[std::size_t(b)]->toolTip().isEmpty());
+            QVERIFY(rv.captionLabel[std::size_t(b)]->toolTip().isEmpty());
+        }
+        QVERIFY(rv.SSPanel1->isHidden());
+        QCOMPARE(w.actDrugaSeria->isEnabled(), aCheck);   // a check of one series can take a second
+        QCOMPARE(rv.Image3->isHidden(), !aCheck);
+        if (aCheck) {
+            QCOMPARE(rv.grid2Model()->gridRows(), 1);
+            QCOMPARE(rv.Picture1->overlay().M, 0.0);
+            QCOMPARE(rv.Picture1->overlay().band.left, 300.0);
+            QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
+        } else {
+            QVERIFY(rv.Image3->isHidden() && rv.SSCommand10->isHidden());
+            QVERIFY(!f.state.currentCheck);
+        }
+        w.hide();
+    }
+
     // A gauge without checks, and an empty register, leave the view empty without failing.
     void emptyViews()
     {

@@ -51,6 +51,12 @@ QFont gridFont(const QWidget *w)
     return f;
 }
 
+QString errorTableTitle(int series)
+{
+    return series == 2 ? QStringLiteral("Błędy wskazań [µm] dla drugiego sprawdzenia")
+                       : QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia");
+}
+
 // Margin of a value on either side in its cell of Grid2, in pixels: a minus sign never touches the
 // grid line before it.
 constexpr int kValueMargin = 2;
@@ -410,12 +416,16 @@ void ResultsView::WypG2()
         Grid3->setRowCount(0);
     }
     m_checks.clear();
-    if (!m_state.currentGauge)
-        return;
-    QString err;
-    m_checks = results::checksOfGauge(m_state.db(), m_state.currentGauge->value(QStringLiteral("ID")),
-                                      m_state.CheckFilter.field, m_state.CheckFilter.text, m_state.CheckOrder, &err);
+    if (m_state.currentGauge) {
+        QString err;
+        m_checks = results::checksOfGauge(m_state.db(), m_state.currentGauge->value(QStringLiteral("ID")),
+                                          m_state.CheckFilter.field, m_state.CheckFilter.text, m_state.CheckOrder,
+                                          &err);
+    }
+    // No check to show (no gauge either): the list stands empty under its headings, and there is
+    // no table or chart of a previous check.
     if (m_checks.isEmpty()) {
+        Grid3->show();
         m_window.frameBledy->hide();
         m_window.frameWykres->hide();
         return;
@@ -434,12 +444,19 @@ void ResultsView::WypG2()
     m_window.frameWykres->show();
 }
 
+// Every box empty, white and in its place: a box a previous check hid comes back.
 void ResultsView::clearBoxes()
 {
     for (std::size_t b = 0; b < XPText1.size(); ++b) {
         XPText1[b]->clear();
         setBase(XPText1[b], Qt::white);
+        XPText1[b]->setToolTip(QString());
+        captionLabel[b]->setToolTip(QString());
+        XPText1[b]->show();
+        captionLabel[b]->show();
+        unitLabel[b]->show();
     }
+    Image3->setToolTip(QString());
 }
 
 void ResultsView::setBox(int box, const QString &text, bool red)
@@ -457,11 +474,15 @@ void ResultsView::showCheck()
         m_editRow = m_editCol = -1;
     }
     Picture1->clearChart();
+    // The scale and the band of the previous check go with its chart.
+    Picture1->overlay() = chart::Overlay();
+    Picture1->update();
     Grid2->clearSpans();
     m_grid2Model->reset(1);
     m_series = results::StoredSeries();
     clearBoxes();
     m_lastStore = results::StoreOutcome::Unchanged;
+    m_window.frameBledy->setTitle(errorTableTitle(m_state.CurrentSeries));
 
     // 2.
     showRequirementControls(false);
@@ -566,8 +587,7 @@ void ResultsView::showCheck()
     fillBoxes(shown);
 
     // 14.
-    m_window.frameBledy->setTitle(series == 2 ? QStringLiteral("Błędy wskazań [µm] dla drugiego sprawdzenia")
-                                              : QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
+    m_window.frameBledy->setTitle(errorTableTitle(series));
     SSPanel1->setText(series == 2 ? QStringLiteral("2/2") : QStringLiteral("1/2"));
 
     // 15.
