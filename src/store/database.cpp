@@ -77,6 +77,18 @@ bool storedValues(const QString &table, const Record &r, QVariantList *values, Q
     return true;
 }
 
+// The SET list of an UPDATE ("[A] = ?, [B] = ?") and its values; false as storedValues.
+bool setList(const QString &table, const Record &r, QString *sets, QVariantList *values, QString *error)
+{
+    if (!storedValues(table, r, values, error))
+        return false;
+    QStringList parts;
+    for (const QString &n : r.fields())
+        parts << quoted(n) + QStringLiteral(" = ?");
+    *sets = parts.join(QStringLiteral(", "));
+    return true;
+}
+
 } // namespace
 
 Database::Database()
@@ -643,14 +655,12 @@ bool Database::update(const QString &table, const Record &values, const QString 
                       const QVariant &whereValue, QString *error)
 {
     QVariantList binds;
-    if (!storedValues(table, values, &binds, error))
+    QString sets;
+    if (!setList(table, values, &sets, &binds, error))
         return false;
-    QStringList sets;
-    for (const QString &n : values.fields())
-        sets << quoted(n) + QStringLiteral(" = ?");
     if (sets.isEmpty())
         return true;
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoted(table), sets.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoted(table), sets);
     if (!whereField.isEmpty()) {
         sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(whereField));
         binds << whereValue;
@@ -662,18 +672,15 @@ bool Database::updateRow(const QString &table, const Record &values, qint64 rowI
                          QString *error)
 {
     QVariantList binds;
-    if (!storedValues(table, values, &binds, error))
+    QString sets;
+    if (!setList(table, values, &sets, &binds, error))
         return false;
-    QStringList sets;
-    for (const QString &n : values.fields())
-        sets << quoted(n) + QStringLiteral(" = ?");
     binds << rowId;
     QSqlQuery q(m_db);
     // Setting nothing still has to find the row.
     const QString statement = sets.isEmpty()
                                   ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoted(table))
-                                  : QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                        .arg(quoted(table), sets.join(QStringLiteral(", ")));
+                                  : QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table), sets);
     if (!run(q, sql(statement), binds))
         return failed(q.lastError(), error);
     if (sets.isEmpty() ? !q.next() : q.numRowsAffected() != 1) {
