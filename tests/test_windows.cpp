@@ -26,6 +26,8 @@
 #include "requirements/rozw.h"
 #include "requirements/wymagania.h"
 #include "testenv.h"
+#include "ui/datepick.h"
+#include "ui/komuwagafrm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -162,7 +164,7 @@ QStringList clippedTexts(QWidget *window)
         const QFontMetrics fm(c->font());
         int width = 0;
         for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
-            width = std::max(width, fm.horizontalAdvance(line));
+            width = std::max(width, fm.horizontalAdvance(line.trimmed()));   // end blanks draw nothing
         if (width > room)
             out << QStringLiteral("%1 \"%2\": %3 of %4 px").arg(c->objectName(), text).arg(width).arg(room);
         // Inside the window and inside the control's own parent.
@@ -375,6 +377,32 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         w->hide();
         main.hide();
+    }
+
+    // The same for the message dialog (a notice, a question, the longest message of the program) and
+    // the date pick.
+    void noClippedTextsInMessagesAndDatePick()
+    {
+        QStringList found;
+        const QString longest = QStringLiteral(
+            "Edycja wartości pomiarowych możliwa tylko dla danych nieobciążonych błędem wskazań urządzenia "
+            "pomiarowego. Odznacz pole UWZGLĘDNIJ ODCHYŁKI WSKAZAŃ GŁOWICY i powtórz operację !");
+        for (bool question : {false, true}) {
+            Message m;
+            m.question = question;
+            m.text = question ? QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?") : longest;
+            m.title = QStringLiteral("UWAGA !!!");
+            KomUwagaFrm frm;
+            frm.setup(m);
+            frm.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frm));
+            found << clippedTexts(&frm);
+        }
+        DatePickDialog pick(QDate(2024, 9, 30));
+        pick.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        found << clippedTexts(&pick);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     // However a window ends (its cancel button, the close button), the window beneath it is the
