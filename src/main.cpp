@@ -46,12 +46,17 @@ int main(int argc, char **argv)
                               QStringLiteral("1|2"));
     QCommandLineOption printDate(QStringLiteral("print-date"), QStringLiteral("Data wydruku (domyślnie dzisiejsza)."),
                                  QStringLiteral("yyyy-mm-dd"));
-    parser.addOptions({folder, pdf, certificate, report, check, series, printDate});
+    QCommandLineOption server(QStringLiteral("database"),
+                              QStringLiteral("Baza danych na serwerze PostgreSQL dla tego uruchomienia "
+                                             "(hasło: PGPASSWORD albo ~/.pgpass)."),
+                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
+    parser.addOptions({folder, server, pdf, certificate, report, check, series, printDate});
     parser.process(app);
 
     if (parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)) {
         printcli::Options o;
         o.databaseFolder = parser.value(folder);
+        o.databaseServer = parser.value(server);
         o.pdf = parser.value(pdf);
         o.certificate = parser.isSet(certificate);
         o.report = parser.isSet(report);
@@ -65,7 +70,7 @@ int main(int argc, char **argv)
     DialogMessenger messenger;
     AppState state(&messenger);
     Merolin window(state);
-    if (!window.load(parser.value(folder)))
+    if (!window.load(parser.value(folder), parser.value(server)))
         return 0;
     window.show();
     window.activationStep();

@@ -3,6 +3,7 @@
 #include "app/merolin.h"
 #include "app/startup.h"
 #include "fixture.h"
+#include "modaldriver.h"
 #include "scriptedmessenger.h"
 #include "testenv.h"
 
@@ -13,6 +14,13 @@
 #include <QtTest>
 
 namespace {
+
+// "Baza danych" first asks where the database is: a file in a folder (the folder chosen next) is
+// the choice of a program that works on a file.
+void chooseFileInAFolder()
+{
+    onModal([](QWidget *w) { clickChild(w, "Command1"); }, "WyborBazy");
+}
 
 struct Run {
     ScriptedMessenger msg;
@@ -319,6 +327,7 @@ private slots:
 
         // A folder that holds a database: switched to and remembered.
         r.msg.fileAnswers << other + "/cokolwiek.txt";
+        chooseFileInAFolder();
         r.window.bazaDanych();
         QCOMPARE(r.state.DatabaseFolder, other);
         QCOMPARE(startup::storedDatabaseFolder(), other);
@@ -326,6 +335,7 @@ private slots:
 
         // Cancelling the dialog changes nothing.
         r.msg.fileAnswers << QString();
+        chooseFileInAFolder();
         r.window.bazaDanych();
         QCOMPARE(r.state.DatabaseFolder, other);
         QCOMPARE(r.ended, 0);
@@ -335,6 +345,7 @@ private slots:
         r.msg.clear();
         r.msg.fileAnswers << empty + "/Merolin.MDB";
         r.msg.answer({Messenger::NIE});
+        chooseFileInAFolder();
         r.window.bazaDanych();
         QCOMPARE(r.msg.messages.at(1).text,
                  QStringLiteral("Wskazany folder nie zawiera pliku bazy danych MEROLIN.MDB.\r"
@@ -349,6 +360,7 @@ private slots:
         // The same with TAK creates it.
         r.msg.fileAnswers << empty + "/Merolin.MDB";
         r.msg.answer({Messenger::TAK});
+        chooseFileInAFolder();
         r.window.bazaDanych();
         QVERIFY(QFile::exists(empty + "/Merolin.mdb"));
         QCOMPARE(startup::storedDatabaseFolder(), empty);

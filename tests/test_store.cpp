@@ -725,6 +725,7 @@ private slots:
             up[size_t(i)] = 0.1 * i;
             down[size_t(i)] = -0.1 * i;
         }
+        QVERIFY(gauges::insert(db, Record().set("ID", 5)));
         for (int k = 1; k <= 2; ++k) {
             Record check;
             check.set("ID", 5).set("IDid", k).set("NumerS", k == 1 ? "Zb/ąę" : "AB").set("IleSpr", 1);
@@ -768,6 +769,69 @@ private slots:
         QVERIFY(!readCheck(db, 1));
         QCOMPARE(db.select("SELECT * FROM [Pomiary] WHERE [IDid] = ?", {1}).size(), 0);
         QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 4);
+    }
+
+    // Two stations correcting one record: the write of the one that saw an older state is refused and
+    // changes nothing, whatever the engine.
+    void correctionsOfWhatChangedMeanwhile_data() { addBackendRows(); }
+    void correctionsOfWhatChangedMeanwhile()
+    {
+        FRESH_LOCATION(where);
+        Database db;
+        QVERIFY(startFresh(db, where));
+        QVERIFY(gauges::insert(db, Record().set("ID", 1).set("NumerF", "A").set("Zakres", 0.8)));
+        const std::vector<double> zero(11, 0.0);
+        QVERIFY(storeNewCheck(db, Record().set("ID", 1).set("IDid", 1).set("NumerS", "S/1").set("IleSpr", 1),
+                              seriesRows(1, 1, 1, zero, zero, zero, 10)));
+
+        // The gauge: seen, changed by another station, then corrected here.
+        const qint64 row = db.selectOne("SELECT rowid AS r FROM [Baza]")->integer("r");
+        const Record gaugeSeen = *gauges::byRowId(db, row);
+        QCOMPARE(gauges::correctRow(db, row, gaugeSeen, Record().set("Producent", "Tesa")), WriteOutcome::Written);
+        QCOMPARE(gauges::correctRow(db, row, gaugeSeen, Record().set("Producent", "Mahr")),
+                 WriteOutcome::ChangedElsewhere);
+        QCOMPARE(db.selectOne("SELECT [Producent] FROM [Baza]")->text("Producent"), QStringLiteral("Tesa"));
+        const Record gaugeNow = *gauges::byRowId(db, row);
+        QCOMPARE(gauges::correctRow(db, row, gaugeNow, Record().set("Producent", "Mahr")), WriteOutcome::Written);
+
+        // The check, the same way; a value refused by its field is a failure, not a conflict.
+        const Record checkSeen = *readCheck(db, 1);
+        QCOMPARE(correctCheck(db, checkSeen, Record().set("Nazwisko", "Nowak")), WriteOutcome::Written);
+        QCOMPARE(correctCheck(db, checkSeen, Record().set("Nazwisko", "Kowal")), WriteOutcome::ChangedElsewhere);
+        QString err;
+        QCOMPARE(correctCheck(db, *readCheck(db, 1), Record().set("Nazwisko", QString(21, 'x')), &err),
+                 WriteOutcome::Failed);
+        QVERIFY(!err.isEmpty());
+        QCOMPARE(readCheck(db, 1)->text("Nazwisko"), QStringLiteral("Nowak"));
+
+        // One reading of the check.
+        results::StoredSeries series;
+        QVERIFY(results::loadSeries(db, 1, 1, 1, series));
+        QCOMPARE(results::correctReading(db, series.rowIds[0], 2, 0.0, 1.5), WriteOutcome::Written);
+        QCOMPARE(results::correctReading(db, series.rowIds[0], 2, 0.0, 2.5), WriteOutcome::ChangedElsewhere);
+        QCOMPARE(results::correctReading(db, series.rowIds[0], 2, 1.5, 2.5), WriteOutcome::Written);
+        QCOMPARE(results::correctReading(db, series.rowIds[0], 9, 0.0, 1.0), WriteOutcome::Written);
+        QCOMPARE(results::correctReading(db, series.rowIds[1], 1, kNull, 1.0), WriteOutcome::ChangedElsewhere);
+
+        // A second series stored meanwhile at another station is not stored twice.
+        QVERIFY(storeSecondSeries(db, 1, Record().set("IleSpr", 2), seriesRows(1, 1, 2, zero, zero, zero, 10)));
+        QVERIFY(!storeSecondSeries(db, 1, Record().set("IleSpr", 2), seriesRows(1, 1, 2, zero, zero, zero, 10), &err));
+        QVERIFY(err.contains("innym stanowisku"));
+        QCOMPARE(db.select("SELECT * FROM [Pomiary] WHERE [NrSpr] = ?", {2}).size(), 4);
+
+        // Deleted meanwhile: every correction is refused, and no check is stored for a gauge that is gone.
+        const Record last = *readCheck(db, 1);
+        QVERIFY(deleteCheck(db, 1));
+        QCOMPARE(correctCheck(db, last, Record().set("Nazwisko", "X")), WriteOutcome::Deleted);
+        QCOMPARE(results::correctReading(db, series.rowIds[0], 2, 2.5, 3.5), WriteOutcome::Deleted);
+        QVERIFY(!storeSecondSeries(db, 1, Record().set("IleSpr", 2), {}, &err));
+        QVERIFY(gauges::removeRow(db, row));
+        QCOMPARE(gauges::correctRow(db, row, gaugeNow, Record().set("Producent", "X")), WriteOutcome::Deleted);
+        QVERIFY(!storeNewCheck(db, Record().set("ID", 1).set("IDid", 2), seriesRows(1, 2, 1, zero, zero, zero, 10), &err));
+        QVERIFY(err.contains("usunięty"));
+        QCOMPARE(db.select("SELECT * FROM [Sprawdzenia]").size(), 0);
+        QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 0);
+        QVERIFY(!correctionRefusedText(WriteOutcome::ChangedElsewhere, "sprawdzenia").isEmpty());
     }
 };
 

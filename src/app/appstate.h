@@ -36,6 +36,10 @@ public:
 
     // --- Settings (copied from the settings record at start-up) ---
     QString DatabaseFolder;
+    // The address of the database on a PostgreSQL server (postgresql://USER@HOST[:PORT]/DBNAME);
+    // empty when the database is the file Merolin.mdb in DatabaseFolder. The printouts' control files
+    // and pictures stay in DatabaseFolder either way.
+    QString DatabaseServer;
     QString DateFormat = QStringLiteral("yyyy-MM-dd");
     QString NewLine = QStringLiteral("\r\n");
     QString CompanyName;

@@ -97,8 +97,14 @@ void GaugeCommands::popraw()
         return;
 
     QString err;
-    if (!gauges::updateRow(m_state.db(), m_state.currentGaugeRow, editor.values(), &err))
+    const WriteOutcome outcome = gauges::correctRow(m_state.db(), m_state.currentGaugeRow, g, editor.values(), &err);
+    if (outcome == WriteOutcome::ChangedElsewhere) {
+        // The activation that follows the command shows the gauge as it is now stored.
+        m_state.msg().beep();
+        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("czujnika")), 2, 16, kUwaga);
+    } else if (outcome != WriteOutcome::Written) {
         reportFailure(QStringLiteral("Nie zapisano zmian czujnika."), err);
+    }
 }
 
 void GaugeCommands::usun()

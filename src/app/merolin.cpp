@@ -5,6 +5,7 @@
 #include "app/gaugecommands.h"
 #include "app/registerview.h"
 #include "app/startup.h"
+#include "app/wyborbazy.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
@@ -64,6 +65,13 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
         QTimer::singleShot(0, this, [this] {
             if (!QApplication::activeModalWidget())
                 recoverFromDamage();
+        });
+    });
+    // So is a connection to the server lost while working.
+    m_state.db().setConnectionLostHandler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activeModalWidget())
+                recoverFromLostConnection();
         });
     });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -197,22 +205,25 @@ void Merolin::updateDataSourceMenu()
     actElektronika->setEnabled(m_state.DeviceMenuEnabled);
 }
 
-bool Merolin::load(const QString &folderOverride)
+bool Merolin::load(const QString &folderOverride, const QString &serverOverride)
 {
-    if (!folderOverride.isEmpty()) {
-        m_state.DatabaseFolder = QDir(folderOverride).absolutePath();
-    } else {
-        const QString stored = startup::storedDatabaseFolder();
-        m_state.DatabaseFolder = stored.isEmpty() ? startup::defaultDatabaseFolder() : stored;
-    }
+    startup::chooseDatabase(m_state, folderOverride, serverOverride);
     return openUntilUsable();
 }
 
-// Runs start-up until a database is open; the user is told what is wrong and chooses another
-// folder, or the program ends.
+// Runs start-up until a database is open; the user is told what is wrong and tries the server
+// again or chooses a folder, or the program ends.
 bool Merolin::openUntilUsable()
 {
-    while (!startup::RunFirst(m_state)) {
+    bool mayRetry = false;
+    while (!startup::RunFirst(m_state, &mayRetry)) {
+        if (mayRetry
+            && m_state.msg().Pytanie(QStringLiteral("Czy ponowić próbę połączenia z serwerem bazy danych ?")
+                                         + QLatin1Char('\r')
+                                         + QStringLiteral("(NIE - wybór folderu z plikiem bazy danych)"),
+                                     2, 32, kUwaga)
+                   == Messenger::TAK)
+            continue;
         if (pickDatabaseFolder(true) != Pick::Chosen)
             return false;
     }
@@ -247,11 +258,33 @@ Merolin::Pick Merolin::pickDatabaseFolder(bool recovering)
         }
     }
     m_state.DatabaseFolder = folder;
+    m_state.DatabaseServer.clear();
     return Pick::Chosen;
 }
 
 void Merolin::bazaDanych()
 {
+    m_state.DialogAccepted = false;
+    WyborBazy choice(m_state, this);
+    choice.exec();
+    if (!m_state.DialogAccepted)
+        return;
+    if (choice.serverChosen()) {
+        const QString previous = m_state.DatabaseServer;
+        m_state.DatabaseServer = choice.address();
+        if (startup::RunFirst(m_state)) {
+            startup::storeDatabaseServer(m_state.DatabaseServer);
+        } else {
+            // The notice has told why; the database in use before is opened again.
+            m_state.DatabaseServer = previous;
+            if (!openUntilUsable()) {
+                endProgram();
+                return;
+            }
+        }
+        activationStep();
+        return;
+    }
     const Pick p = pickDatabaseFolder(false);
     if (p == Pick::Cancelled)
         return;
@@ -261,6 +294,7 @@ void Merolin::bazaDanych()
     }
     // Remembered only once the folder has proved usable, so a bad choice never sticks.
     startup::storeDatabaseFolder(m_state.DatabaseFolder);
+    startup::storeDatabaseServer(QString());
     activationStep();
 }
 
@@ -270,6 +304,10 @@ void Merolin::activationStep()
         return;
     if (m_state.db().damaged()) {
         recoverFromDamage();
+        return;
+    }
+    if (m_state.db().connectionLost()) {
+        recoverFromLostConnection();
         return;
     }
     m_register->WypG1();
@@ -288,6 +326,21 @@ void Merolin::recoverFromDamage()
     m_state.db().close();
     if (!(startup::offerUsersCopy(m_state) && startup::RunFirst(m_state))
         && (pickDatabaseFolder(true) != Pick::Chosen || !openUntilUsable())) {
+        endProgram();
+        return;
+    }
+    activationStep();
+}
+
+void Merolin::recoverFromLostConnection()
+{
+    if (m_recovering || !m_state.db().connectionLost())
+        return;
+    const QScopedValueRollback<bool> guard(m_recovering, true);
+    m_state.msg().beep();
+    m_state.msg().Komunikat(startup::connectionLostText(m_state.db().filePath()), 2, 16, kUwaga);
+    m_state.db().close();
+    if (!openUntilUsable()) {
         endProgram();
         return;
     }

@@ -19,12 +19,13 @@ public:
     explicit Merolin(AppState &state, QWidget *parent = nullptr);
     ~Merolin() override;
 
-    // Start-up: the database folder (folderOverride for this run, else the per-user setting, else the
-    // default folder), the database and the settings. False when the program must end.
-    bool load(const QString &folderOverride = QString());
+    // Start-up: the database (the server or folder given for this run, else the per-user settings,
+    // else the default folder; startup::chooseDatabase), and the settings. False when the program
+    // must end.
+    bool load(const QString &folderOverride = QString(), const QString &serverOverride = QString());
     // Rebuilds the register and reselects, unless a measuring run is under way.
     void activationStep();
-    // "Baza danych": choose or create the database folder.
+    // "Baza danych": the file in a folder (chosen or created) or a database server.
     void bazaDanych();
 
     AppState &state() const { return m_state; }
@@ -73,6 +74,9 @@ private:
     // The database was found damaged while working: say so, then the user's copy, another folder,
     // or the end of the program.
     void recoverFromDamage();
+    // The connection to the server was lost while working: say so, then connect again (or try
+    // again, or choose a folder, or end the program).
+    void recoverFromLostConnection();
     void buildFrames();
     void buildMenu();
     void updateDataSourceMenu();

@@ -89,14 +89,10 @@ int run(const Options &o, QTextStream &err)
     StreamMessenger messenger(err);
     AppState state(&messenger);
     state.portTester = nullptr;   // printing never needs the device
-    if (!o.databaseFolder.isEmpty()) {
-        state.DatabaseFolder = QDir(o.databaseFolder).absolutePath();
-    } else {
-        const QString stored = startup::storedDatabaseFolder();
-        state.DatabaseFolder = stored.isEmpty() ? startup::defaultDatabaseFolder() : stored;
-    }
-    // A print never creates a database.
-    if (findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
+    startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
+    // A print never creates a database file.
+    if (state.DatabaseServer.isEmpty()
+        && findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
         err << "Brak bazy danych " << Database::kFileName << " w folderze "
             << QDir::toNativeSeparators(state.DatabaseFolder) << "." << Qt::endl;
         return 2;

@@ -9,6 +9,7 @@ namespace printcli {
 
 struct Options {
     QString databaseFolder;   // empty: the remembered folder, else the default one
+    QString databaseServer;   // a server's address (wins over the folder); empty: as remembered
     QString pdf;              // the file to write
     bool certificate = false;
     bool report = false;

@@ -32,6 +32,32 @@ void storeDatabaseFolder(const QString &folder)
     s.sync();
 }
 
+QString storedDatabaseServer()
+{
+    return userSettings().value(QStringLiteral("Start/Serwer")).toString();
+}
+
+void storeDatabaseServer(const QString &address)
+{
+    QSettings s = userSettings();
+    if (address.isEmpty())
+        s.remove(QStringLiteral("Start/Serwer"));
+    else
+        s.setValue(QStringLiteral("Start/Serwer"), address);
+    s.sync();
+}
+
+void chooseDatabase(AppState &state, const QString &folderOverride, const QString &serverOverride)
+{
+    const QString storedFolder = storedDatabaseFolder();
+    state.DatabaseFolder = !folderOverride.isEmpty() ? QDir(folderOverride).absolutePath()
+                           : storedFolder.isEmpty() ? defaultDatabaseFolder()
+                                                    : storedFolder;
+    state.DatabaseServer = !serverOverride.isEmpty() ? serverOverride.trimmed()
+                           : !folderOverride.isEmpty() ? QString()
+                                                       : storedDatabaseServer();
+}
+
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
 
 QString defaultDatabaseFolder()
@@ -107,6 +133,14 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
     return QString();
 }
 
+QString connectionLostText(const QString &address)
+{
+    return QStringLiteral("Połączenie z serwerem bazy danych „%1” zostało przerwane.").arg(address)
+           + QStringLiteral("\r")
+           + QStringLiteral("Zmiana, która była w toku, nie została zapisana (serwer ją wycofał). Program połączy się "
+                            "z serwerem ponownie.");
+}
+
 QString damagedWhileWorkingText(const QString &path, const QString &folder)
 {
     return QStringLiteral("Plik bazy danych „%1” okazał się uszkodzony. Program przestał z niego korzystać: "
@@ -146,10 +180,13 @@ bool offerUsersCopy(AppState &state)
     return true;
 }
 
-bool RunFirst(AppState &state)
+bool RunFirst(AppState &state, bool *mayRetry)
 {
     Database &db = state.db();
-    Database::OpenResult res = db.OpenBaza(state.DatabaseFolder);
+    const bool server = !state.DatabaseServer.isEmpty();
+    Database::OpenResult res = server ? db.OpenServer(state.DatabaseServer) : db.OpenBaza(state.DatabaseFolder);
+    if (mayRetry)
+        *mayRetry = res.status == Database::OpenStatus::ServerFailed;
     auto report = [&] {
         state.msg().beep();
         state.msg().Komunikat(openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder, res.detail),
@@ -177,6 +214,15 @@ bool RunFirst(AppState &state)
         db.close();
         report();
         return offerUsersCopy(state) && RunFirst(state);
+    }
+    if (db.connectionLost()) {
+        res.status = Database::OpenStatus::ServerFailed;
+        res.detail = err;
+        db.close();
+        report();
+        if (mayRetry)
+            *mayRetry = true;
+        return false;
     }
     if (!schemaOk) {
         state.msg().Komunikat(QStringLiteral("Nie udało się uaktualnić struktury bazy danych „%1”.")

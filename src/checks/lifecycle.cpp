@@ -189,12 +189,16 @@ void CheckLifecycle::popraw()
     if (!m_state.DialogAccepted)
         return;
     QString err;
-    if (!storeCheckCorrection(m_state.db(), check.integer(QStringLiteral("IDid")), window->changes(), &err)) {
+    const WriteOutcome outcome = correctCheck(m_state.db(), check, window->changes(), &err);
+    if (outcome != WriteOutcome::Written) {
         // A correction is one unit: without its check fields the measurements of its ">>" windows go too.
+        // (The activation that follows shows the check as it is now stored.)
         QString undoErr;
         const bool undone = window->undoExtraMeasurements(&undoErr);
-        notice(QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
-               + QLatin1Char('\r') + err
+        notice((outcome == WriteOutcome::Failed
+                    ? QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
+                          + QLatin1Char('\r') + err
+                    : correctionRefusedText(outcome, QStringLiteral("sprawdzenia")))
                + (undone ? QString()
                          : QLatin1Char('\r') + QStringLiteral("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.")
                                + QLatin1Char('\r') + undoErr));

@@ -744,9 +744,19 @@ void ResultsView::finishEdit()
     const int column = m_editCol - 2;
     const float value = NaLiczbe(text);
     QString err;
-    const bool stored = index < m_series.rowIds.size()
-                        && results::storeReading(m_state.db(), m_series.rowIds[index], column, value, &err);
-    if (!stored) {
+    WriteOutcome outcome = WriteOutcome::Failed;
+    if (index < m_series.rowIds.size())
+        outcome = results::correctReading(m_state.db(), m_series.rowIds[index], column,
+                                          m_series.rows[index].P[std::size_t(column)], value, &err);
+    if (outcome == WriteOutcome::ChangedElsewhere || outcome == WriteOutcome::Deleted) {
+        // Another station corrected the reading first: what it stored is shown.
+        close();
+        m_state.msg().beep();
+        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("pomiaru")), 2, 16, kUwaga);
+        showCheck();
+        return;
+    }
+    if (outcome == WriteOutcome::Failed) {
         // The cell keeps the stored value: what is shown is what the database holds.
         close();
         m_state.msg().beep();

@@ -471,9 +471,19 @@ void Wymagania::zapiszD()
 {
     if (!Sprawdz())
         return;
-    // Exactly the selected gauge; a write that reaches no gauge is said, and the window stays.
+    // Exactly the selected gauge, as the user saw it; a write that reaches no gauge is said, and the
+    // window stays.
     QString err;
-    if (!gauges::updateRow(m_state.db(), m_state.currentGaugeRow, boxValues(), &err)) {
+    const WriteOutcome outcome = gauges::correctRow(m_state.db(), m_state.currentGaugeRow,
+                                                    m_state.currentGauge ? *m_state.currentGauge : Record(),
+                                                    boxValues(), &err);
+    if (outcome == WriteOutcome::ChangedElsewhere) {
+        // Nothing of this window fits the gauge as it is now: the main window shows it again.
+        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("czujnika")), 2, 16, kUwaga);
+        closeCancelled();
+        return;
+    }
+    if (outcome != WriteOutcome::Written) {
         m_state.msg().Komunikat(QStringLiteral("Nie zapisano wymagań czujnika.") + QStringLiteral("\r(") + err
                                     + QStringLiteral(")"),
                                 2, 16, kUwaga);

@@ -40,6 +40,13 @@ bool beginOrFail(const Transaction &t, Database &db, QString *error)
     return false;
 }
 
+bool refuse(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
 } // namespace
 
 std::vector<Record> seriesRows(qint64 gaugeId, qint64 checkId, int series, const std::vector<double> &up,
@@ -83,6 +90,12 @@ bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> 
     Transaction t(db);
     if (!beginOrFail(t, db, error))
         return false;
+    // The gauge stays while its check is stored: a deletion at another station waits, or comes first.
+    const auto gauge = db.lockRows(QStringLiteral("Baza"), QStringLiteral("ID"), check.value(QStringLiteral("ID")), error);
+    if (!gauge)
+        return false;
+    if (gauge->isEmpty())
+        return refuse(error, QStringLiteral("Czujnik został w międzyczasie usunięty na innym stanowisku."));
     if (!db.insert(kSprawdzenia, check, error) || !insertRows(db, rows, error))
         return false;
     return t.commit(error);
@@ -94,6 +107,14 @@ bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, cons
     Transaction t(db);
     if (!beginOrFail(t, db, error))
         return false;
+    const auto check = db.lockRows(kSprawdzenia, kIDid, checkId, error);
+    if (!check)
+        return false;
+    if (check->isEmpty())
+        return refuse(error, QStringLiteral("Sprawdzenie zostało w międzyczasie usunięte na innym stanowisku."));
+    if (check->first().integer(QStringLiteral("IleSpr"), 1) >= 2)
+        return refuse(error, QStringLiteral("Druga seria pomiarów tego sprawdzenia została w międzyczasie zapisana "
+                                            "na innym stanowisku."));
     if (!db.update(kSprawdzenia, changes, kIDid, checkId, error) || !insertRows(db, rows, error))
         return false;
     return t.commit(error);
@@ -104,10 +125,19 @@ bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, Q
     return db.update(kSprawdzenia, changes, kIDid, checkId, error);
 }
 
+WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error)
+{
+    return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error);
+}
+
 bool deleteCheck(Database &db, qint64 checkId, QString *error)
 {
     Transaction t(db);
     if (!beginOrFail(t, db, error))
+        return false;
+    // The check is locked first, so that a second series stored at another station at the same time
+    // either comes before the deletion or finds the check gone: it never leaves rows without a check.
+    if (!db.lockRows(kSprawdzenia, kIDid, checkId, error))
         return false;
     for (const QString &table : {kPomiary, kSprawdzenia, kInnePomiary}) {
         if (!db.UsunRekordy(table, kIDid, checkId, error))

@@ -25,15 +25,20 @@ void putResults(Record &r, const ErrorResults &results, const QString &prefix = 
 std::optional<Record> readCheck(Database &db, qint64 checkId, QString *error = nullptr);
 
 // Adds the check record and the rows of its first series (each row gets its own IDP from NoweID,
-// in order) in one transaction.
+// in order) in one transaction. Refused when its gauge is gone (deleted at another station).
 bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error = nullptr);
 
 // Sets `changes` in the check record and adds the rows of its second series, in one transaction.
+// Refused, with nothing written, when the check is gone or meanwhile holds a second series (stored
+// at another station).
 bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, const std::vector<Record> &rows,
                        QString *error = nullptr);
 
-// Sets `changes` in the check record (the correction command).
+// Sets `changes` in the check record.
 bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, QString *error = nullptr);
+// The correction command: sets `changes` in the check that the user saw as `asRead` (its full
+// record), unless another station changed or deleted it since.
+WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error = nullptr);
 
 // Deletes the check's rows in Pomiary, Sprawdzenia and InnePomiary, in one transaction.
 bool deleteCheck(Database &db, qint64 checkId, QString *error = nullptr);

@@ -107,6 +107,7 @@ void Database::close()
     }
     m_path.clear();
     m_damaged = false;
+    m_lost = false;
     m_engine = Engine::Sqlite;
 }
 
@@ -133,6 +134,19 @@ bool Database::isInUse(const QSqlError &e)
 
 bool Database::failed(const QSqlError &e, QString *error) const
 {
+    if (m_engine == Engine::Postgres && !m_lost && m_db.isValid() && serverGone(e)) {
+        // The server rolls back what the lost session had not committed; nothing more is sent.
+        m_lost = true;
+        m_db.close();
+        if (m_onLost)
+            m_onLost();
+    }
+    if (m_lost) {
+        if (error)
+            *error = QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane. (") + e.text().trimmed()
+                     + QLatin1Char(')');
+        return false;
+    }
     if (m_engine == Engine::Sqlite && !m_damaged && m_db.isValid() && m_db.isOpen() && isDamage(e)) {
         // Nothing more goes to a damaged file: closing drops what an open transaction had written.
         m_damaged = true;
@@ -691,6 +705,69 @@ bool Database::updateRow(const QString &table, const Record &values, qint64 rowI
     return true;
 }
 
+namespace {
+// The same stored value (both Null, the same number or the same text).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    const bool anum = a.typeId() != QMetaType::QString, bnum = b.typeId() != QMetaType::QString;
+    if (anum && bnum)
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+} // namespace
+
+QString correctionRefusedText(WriteOutcome outcome, const QString &whose)
+{
+    const QString what = outcome == WriteOutcome::Deleted
+                             ? QStringLiteral("Dane %1 zostały w międzyczasie usunięte na innym stanowisku.")
+                             : QStringLiteral("Dane %1 zostały w międzyczasie zmienione na innym stanowisku.");
+    return what.arg(whose) + QLatin1Char('\r')
+           + QStringLiteral("Wprowadzone poprawki nie zostały zapisane. Wyświetlono aktualne dane.");
+}
+
+std::optional<QVector<Record>> Database::lockRows(const QString &table, const QString &field, const QVariant &value,
+                                                  QString *error)
+{
+    QString err;
+    QVector<Record> rows =
+        select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                   .arg(quoted(table), quoted(field),
+                        m_engine == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString()),
+               {value}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return std::nullopt;
+    }
+    return rows;
+}
+
+WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
+                                         const Record &asRead, const Record &changes, QString *error)
+{
+    Transaction t(*this);
+    if (!t.active()) {
+        if (error)
+            *error = lastError();
+        return WriteOutcome::Failed;
+    }
+    const auto rows = lockRows(table, keyField, keyValue, error);
+    if (!rows)
+        return WriteOutcome::Failed;
+    if (rows->isEmpty())
+        return WriteOutcome::Deleted;
+    for (const Record &now : *rows)
+        for (const QString &f : asRead.fields())
+            if (!sameValue(now.value(f), asRead.value(f)))
+                return WriteOutcome::ChangedElsewhere;
+    if (!update(table, changes, keyField, keyValue, error) || !t.commit(error))
+        return WriteOutcome::Failed;
+    return WriteOutcome::Written;
+}
+
 std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error, int count)
 {
     if (m_engine == Engine::Postgres)
@@ -708,7 +785,15 @@ bool Database::UsunRekordy(const QString &table, const QString &field, const QVa
     return exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table), quoted(field)), {value}, error);
 }
 
-bool Database::transaction() { return m_db.isValid() && m_db.isOpen() && m_db.transaction(); }
+bool Database::transaction()
+{
+    if (!m_db.isValid() || !m_db.isOpen())
+        return false;
+    if (m_db.transaction())
+        return true;
+    failed(m_db.lastError(), nullptr);
+    return false;
+}
 
 bool Database::commit(QString *error)
 {
@@ -720,4 +805,8 @@ bool Database::commit(QString *error)
     return failed(e, error);
 }
 
-void Database::rollback() { m_db.rollback(); }
+void Database::rollback()
+{
+    if (m_db.isValid() && m_db.isOpen())
+        m_db.rollback();
+}

@@ -14,6 +14,18 @@
 
 class QSqlError;
 
+// How a write that depends on what the user saw ended.
+enum class WriteOutcome {
+    Written,
+    ChangedElsewhere,   // another station changed the record since it was read: nothing written
+    Deleted,            // another station deleted it: nothing written
+    Failed              // the database refused (the reason goes with it)
+};
+
+// The notice for a correction refused because another station changed or deleted the record
+// first; `whose` names the record in the genitive ("czujnika", "sprawdzenia", "pomiaru").
+QString correctionRefusedText(WriteOutcome outcome, const QString &whose);
+
 class Database {
 public:
     Database();
@@ -67,6 +79,11 @@ public:
     bool damaged() const { return m_damaged; }
     // Called once, when damage is first reported while working (not by OpenBaza's own check).
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
+    // True once the connection to the server was lost while working: the server has rolled back
+    // what was not committed, and nothing more is sent until the database is opened again.
+    bool connectionLost() const { return m_lost; }
+    // Called once, when the loss is first noticed.
+    void setConnectionLostHandler(std::function<void()> handler) { m_onLost = std::move(handler); }
     // The user's copy of the database in the folder; empty when there is none.
     static QString usersCopy(const QString &folder);
     // Puts the user's copy in place of a damaged database file: the damaged file (with what the
@@ -103,6 +120,16 @@ public:
     // of the store give it). When no row changed (it is gone), false with `gone` in *error.
     bool updateRow(const QString &table, const Record &values, qint64 rowId, const QString &gone,
                    QString *error = nullptr);
+
+    // A correction of a record that the user saw as `asRead`: `changes` are set in the rows where
+    // keyField = keyValue only when every field of those rows still holds what `asRead` holds, all in
+    // one transaction with the rows locked. Another station's change in between is never overwritten.
+    WriteOutcome updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
+                                   const Record &asRead, const Record &changes, QString *error = nullptr);
+    // Inside a transaction: the rows where field = value, locked against other stations' writes until
+    // the transaction ends (on the file, which one program holds alone, only read). Nothing on error.
+    std::optional<QVector<Record>> lockRows(const QString &table, const QString &field, const QVariant &value,
+                                            QString *error = nullptr);
 
     // The next identity of the field: the largest stored value plus one (1 for an empty table or only
     // Nulls), and `count` identities from it on when more are asked for. On the server the identities
@@ -152,6 +179,8 @@ private:
     bool alignServerNames(QString *error);
     bool addServerExtras(QString *error);
     std::optional<qint64> takeServerIds(const QString &field, const QString &table, int count, QString *error);
+    // After a failed statement on the server: whether the connection itself is gone.
+    bool serverGone(const QSqlError &e) const;
 
     QString m_connection;
     // A damaged file is closed from inside a const read, hence mutable.
@@ -159,6 +188,8 @@ private:
     QString m_path;
     mutable bool m_damaged = false;
     std::function<void()> m_onDamage;
+    mutable bool m_lost = false;
+    std::function<void()> m_onLost;
     Engine m_engine = Engine::Sqlite;
 };
 

@@ -186,6 +186,14 @@ bool updateRow(Database &db, qint64 rowid, const Record &values, QString *error)
                         error);
 }
 
+WriteOutcome correctRow(Database &db, qint64 rowid, const Record &asRead, const Record &values, QString *error)
+{
+    const WriteOutcome o = db.updateIfUnchanged(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, asRead, values, error);
+    if (o == WriteOutcome::Deleted && error)
+        *error = QStringLiteral("Czujnik nie istnieje już w bazie danych.");
+    return o;
+}
+
 bool removeRow(Database &db, qint64 rowid, QString *error)
 {
     Transaction tx(db);
@@ -194,6 +202,10 @@ bool removeRow(Database &db, qint64 rowid, QString *error)
             *error = db.lastError();
         return false;
     }
+    // The gauge is locked first: a check stored for it at another station at the same time comes
+    // before the deletion (and goes with it) or finds the gauge gone.
+    if (!db.lockRows(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, error))
+        return false;
     const auto gauge = db.selectOne(QStringLiteral("SELECT g.[ID] AS id, (SELECT count(*) FROM [Baza] o WHERE o.[ID] = "
                                                    "g.[ID]) AS sharing FROM [Baza] g WHERE g.rowid = ?"),
                                     {rowid}, error);

@@ -67,5 +67,10 @@ bool updateRow(Database &db, qint64 rowid, const Record &values, QString *error 
 // all or nothing. Those are found by the gauge's ID, so they go only when no other gauge has
 // that ID too (a gauge without an ID has none); a row that is gone is a failure.
 bool removeRow(Database &db, qint64 rowid, QString *error = nullptr);
+// A correction of exactly the gauge of this row, which the user saw as `asRead` (its full record):
+// `values` are set unless another station changed the gauge since (ChangedElsewhere) or deleted it
+// (Deleted, with "Czujnik nie istnieje już w bazie danych." in *error).
+WriteOutcome correctRow(Database &db, qint64 rowid, const Record &asRead, const Record &values,
+                        QString *error = nullptr);
 
 } // namespace gauges

@@ -155,39 +155,61 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
     return StoreOutcome::Written;
 }
 
-bool storeReading(Database &db, qint64 rowId, int column, double value, QString *error)
+namespace {
+
+// Stores the reading; with a `previous` value only when the row still holds it.
+WriteOutcome writeReading(Database &db, qint64 rowId, int column, const std::optional<double> &previous, double value,
+                          QString *error)
 {
-    if (column < 0 || column > 9 || !std::isfinite(value)) {
+    auto refuse = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("Nieprawidłowa wartość pomiaru.");
-        return false;
-    }
-    if (std::fabs(value) > 3.4e38) {
-        if (error)
-            *error = QStringLiteral("Liczba jest za duża.");
-        return false;
-    }
+            *error = why;
+        return WriteOutcome::Failed;
+    };
+    if (column < 0 || column > 9 || !std::isfinite(value))
+        return refuse(QStringLiteral("Nieprawidłowa wartość pomiaru."));
+    if (std::fabs(value) > 3.4e38)
+        return refuse(QStringLiteral("Liczba jest za duża."));
     Transaction t(db);
-    if (!t.active()) {
-        if (error)
-            *error = db.lastError();
-        return false;
+    if (!t.active())
+        return refuse(db.lastError());
+    QString sql = QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column);
+    QVariantList binds{static_cast<double>(static_cast<float>(value)), rowId};
+    if (previous) {
+        sql += QStringLiteral(" AND [P%1] IS ?").arg(column);
+        binds << (isNull(*previous) ? QVariant() : QVariant(static_cast<double>(static_cast<float>(*previous))));
     }
     QSqlQuery q(db.connection());
-    bool ok = q.prepare(db.sql(QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column)));
+    bool ok = q.prepare(db.sql(sql));
     if (ok) {
-        q.addBindValue(static_cast<double>(static_cast<float>(value)));
-        q.addBindValue(rowId);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
         ok = q.exec();
     }
-    if (!ok)
-        return db.failed(q.lastError(), error);
-    if (q.numRowsAffected() != 1) {
-        if (error)
-            *error = QStringLiteral("Wiersz pomiarów nie istnieje już w bazie danych.");
-        return false;
+    if (!ok) {
+        db.failed(q.lastError(), error);
+        return WriteOutcome::Failed;
     }
-    return t.commit(error);
+    if (q.numRowsAffected() != 1) {
+        if (!previous)
+            return refuse(QStringLiteral("Wiersz pomiarów nie istnieje już w bazie danych."));
+        const auto there = db.selectOne(QStringLiteral("SELECT count(*) AS n FROM [Pomiary] WHERE rowid = ?"), {rowId});
+        return there && there->integer(QStringLiteral("n")) > 0 ? WriteOutcome::ChangedElsewhere
+                                                                 : WriteOutcome::Deleted;
+    }
+    return t.commit(error) ? WriteOutcome::Written : WriteOutcome::Failed;
+}
+
+} // namespace
+
+bool storeReading(Database &db, qint64 rowId, int column, double value, QString *error)
+{
+    return writeReading(db, rowId, column, std::nullopt, value, error) == WriteOutcome::Written;
+}
+
+WriteOutcome correctReading(Database &db, qint64 rowId, int column, double previous, double value, QString *error)
+{
+    return writeReading(db, rowId, column, previous, value, error);
 }
 
 } // namespace results

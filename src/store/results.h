@@ -42,5 +42,9 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
 // Stores one reading (P0..P9 by column) into the stored row, in a transaction; false with the
 // reason when the row is gone or the database refuses the write.
 bool storeReading(Database &db, qint64 rowId, int column, double value, QString *error = nullptr);
+// The correction of one reading that the user saw as `previous` (kNull for an empty cell): stored only
+// when the row still holds that value, so that another station's correction is never overwritten.
+WriteOutcome correctReading(Database &db, qint64 rowId, int column, double previous, double value,
+                            QString *error = nullptr);
 
 } // namespace results

@@ -295,3 +295,20 @@ std::optional<qint64> Database::takeServerIds(const QString &field, const QStrin
     }
     return q.value(0).toLongLong() - count + 1;
 }
+
+bool Database::serverGone(const QSqlError &e) const
+{
+    // Class 08 is the connection's own failure, 57P0x the server ending the session (shut down,
+    // restarted, the session terminated). A failure without a code may be either: one trivial
+    // statement tells (inside a transaction that a failed statement has spoiled, it fails with a code).
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || !m_db.isOpen())
+        return true;
+    if (!code.isEmpty())
+        return false;
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString again = probe.lastError().nativeErrorCode();
+    return !m_db.isOpen() || again.isEmpty() || again.startsWith(QLatin1String("08"));
+}

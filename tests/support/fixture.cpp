@@ -25,12 +25,13 @@ Record defaultLimits()
 }
 } // namespace
 
-Fixture::Fixture() : folder(freshTempDir())
+Fixture::Fixture(const QString &server) : folder(freshTempDir())
 {
     state.DatabaseFolder = folder;
+    state.DatabaseServer = server;
     state.portTester = [](int, QString *) { return true; };
     if (!startup::RunFirst(state))
-        qFatal("fixture: the database could not be created in %s", qPrintable(folder));
+        qFatal("fixture: the database could not be created in %s", qPrintable(server.isEmpty() ? folder : server));
 }
 
 Fixture::~Fixture()
@@ -108,7 +109,7 @@ Merolin &Fixture::window()
     if (!mainWindow) {
         mainWindow = std::make_unique<Merolin>(state);
         mainWindow->endProgram = [] {};
-        if (!mainWindow->load(folder))
+        if (!mainWindow->load(folder, state.DatabaseServer))
             qFatal("fixture: main window could not load");
         mainWindow->activationStep();
     }

@@ -13,8 +13,10 @@ struct Fixture {
     QString folder;
     std::unique_ptr<Merolin> mainWindow;
 
-    // Creates the database (start-up with the port test answering "open").
-    Fixture();
+    // Creates the database (start-up with the port test answering "open"): the file in a fresh
+    // folder, or, given a server address, the database on the server (the folder then holds only
+    // what a station keeps beside it).
+    explicit Fixture(const QString &server = QString());
     ~Fixture();
 
     Database &db() { return state.db(); }

@@ -1,0 +1,478 @@
+// Several stations on one database: a correction refused when another station changed the record
+// first (both engines, through the windows), the database server chosen on the command line, in
+// the settings and in "Baza danych", the server's failures (unreachable, wrong password, connection
+// lost), and two station processes creating, correcting and deleting checks at the same time.
+#include "app/appstate.h"
+#include "app/edczuj.h"
+#include "app/gaugelistmodel.h"
+#include "app/merolin.h"
+#include "app/registerview.h"
+#include "app/startup.h"
+#include "app/wyborbazy.h"
+#include "backends.h"
+#include "checks/popspr.h"
+#include "fixture.h"
+#include "modaldriver.h"
+#include "pgcluster.h"
+#include "store/checks.h"
+#include "store/gauges.h"
+#include "store/server.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTableView>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kCounters = 3;     // checks both stations keep correcting
+const int kPoints = 20;      // a series of 3 pairs of rows
+const int kRowsPerSeries = 6;
+
+// The other station: on the server a connection of its own; on the file (which one program holds
+// alone) the same connection stands in for it.
+struct OtherStation {
+    std::unique_ptr<Database> own;
+    Database *db = nullptr;
+    explicit OtherStation(Fixture &f)
+    {
+        if (f.state.DatabaseServer.isEmpty()) {
+            db = &f.db();
+        } else {
+            own = std::make_unique<Database>();
+            if (own->OpenServer(f.state.DatabaseServer).ok())
+                db = own.get();
+        }
+    }
+};
+
+// Presses the window's button; a window that stays open (a notice of its own) fails the test and is
+// closed, so that the flow never waits for ever.
+void press(QWidget *win, const char *button, Fixture &f)
+{
+    clickChild(win, button);
+    if (win->isVisible()) {
+        QTest::qFail(qPrintable(QStringLiteral("the window stayed open: ") + f.msg.texts().join(" | ")), __FILE__,
+                     __LINE__);
+        closeWithoutQuestion(win);
+    }
+}
+
+std::vector<double> ramp(double step)
+{
+    std::vector<double> v(kPoints + 1);
+    for (int i = 0; i <= kPoints; ++i)
+        v[size_t(i)] = step * i;
+    return v;
+}
+
+// One station of the concurrency test, run as its own process: `iterations` times it creates a
+// check with its rows, corrects one of the shared counter checks (reading it, then writing its
+// count plus one unless another station wrote first), adds a second series to its previous check,
+// and deletes checks, its own and the other station's. Every outcome goes to standard output.
+int station(const QStringList &args)
+{
+    const QString address = args.value(2);
+    const int me = args.value(3).toInt(), iterations = args.value(4).toInt();
+    Database db;
+    const auto opened = db.OpenServer(address);
+    if (!opened.ok()) {
+        std::fprintf(stderr, "station %d: %s\n", me, qPrintable(opened.detail));
+        return 2;
+    }
+    QRandomGenerator rng(quint32(1000 + me));
+    const std::vector<double> up = ramp(0.5), down = ramp(-0.5), dev(kPoints + 1, 0.0);
+    std::vector<qint64> mine;
+    auto fail = [&](const char *what, const QString &why) {
+        std::fprintf(stderr, "station %d: %s: %s\n", me, what, qPrintable(why));
+        return 1;
+    };
+    for (int i = 0; i < iterations; ++i) {
+        QString err;
+        const auto id = db.NoweID(QStringLiteral("IDid"), QStringLiteral("Sprawdzenia"), &err);
+        if (!id)
+            return fail("NoweID", err);
+        Record check;
+        check.set("ID", 1).set("IDid", *id).set("NumerS", QStringLiteral("S%1/%2").arg(me).arg(i)).set("IleSpr", 1);
+        if (!storeNewCheck(db, check, seriesRows(1, *id, 1, up, down, dev, kPoints), &err))
+            return fail("storeNewCheck", err);
+        std::printf("created %lld\n", static_cast<long long>(*id));
+        mine.push_back(*id);
+
+        const qint64 counter = 1 + qint64(rng.bounded(kCounters));
+        for (;;) {
+            const auto seen = readCheck(db, counter, &err);
+            if (!seen)
+                return fail("readCheck", err);
+            const WriteOutcome o =
+                correctCheck(db, *seen, Record().set("Op1", QString::number(seen->text("Op1").toInt() + 1)), &err);
+            if (o == WriteOutcome::Written) {
+                std::printf("written %lld\n", static_cast<long long>(counter));
+                break;
+            }
+            if (o != WriteOutcome::ChangedElsewhere)
+                return fail("correctCheck", err);
+            std::printf("refused %lld\n", static_cast<long long>(counter));
+        }
+
+        if (i % 3 == 1 && mine.size() >= 2) {
+            const qint64 previous = mine[mine.size() - 2];
+            // Refused (nothing written) when the other station deleted it meanwhile.
+            if (storeSecondSeries(db, previous, Record().set("IleSpr", 2),
+                                  seriesRows(1, previous, 2, down, up, dev, kPoints), &err))
+                std::printf("second %lld\n", static_cast<long long>(previous));
+        }
+        if (i % 4 == 3) {
+            const qint64 own = mine[size_t(rng.bounded(int(mine.size())))];
+            if (!deleteCheck(db, own, &err))
+                return fail("deleteCheck", err);
+        }
+        if (i % 5 == 4) {
+            const auto others = db.select(QStringLiteral("SELECT [IDid] FROM [Sprawdzenia] WHERE [NumerS] LIKE ?"),
+                                          {QStringLiteral("S%1/%").arg(1 - me)}, &err);
+            if (!others.isEmpty() && !deleteCheck(db, others[int(rng.bounded(int(others.size())))].integer("IDid"), &err))
+                return fail("deleteCheck (other station)", err);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+qint64 count(Database &db, const QString &sql, const QVariantList &binds = {})
+{
+    const auto r = db.selectOne(sql, binds);
+    return r ? r->integer("n", -1) : -1;
+}
+
+} // namespace
+
+class TestStations : public QObject {
+    Q_OBJECT
+
+    // A fresh server database with the schema, or a skip when the server programs are missing.
+    QString serverDatabase()
+    {
+        QString why;
+        PgCluster *cluster = PgCluster::get(&why);
+        if (!cluster)
+            return QString();
+        return cluster->newDatabase();
+    }
+
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+    void init() { modalDriver().reset(); }
+
+    // A check corrected in its window while another station corrected it: the second write is
+    // refused with a notice, the other station's data stay, and the window shows them after.
+    void checkCorrectedAtTwoStations_data() { addBackendRows(); }
+    void checkCorrectedAtTwoStations()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        // A gauge without force limits: the correction window asks for no force values.
+        const qint64 gaugeId = f.addGauge(Record()
+                                              .set("NaciskMin", QVariant())
+                                              .set("NaciskMax", QVariant())
+                                              .set("ZakresRN", QVariant())
+                                              .set("HisterezaN", QVariant())
+                                              .set("ZmianaW", QVariant())
+                                              .set("RozrzutW", QVariant()));
+        const qint64 checkId = f.addCheck(gaugeId, {0, 1}, {0, 2});
+        OtherStation other(f);
+        QVERIFY(other.db);
+        Merolin &w = f.window();
+        onModal([&](QWidget *win) {
+            auto *p = qobject_cast<PopSpr *>(win);
+            QCOMPARE(p->Text4->text(), QStringLiteral("Kowalski"));
+            const Record seen = *readCheck(*other.db, checkId);
+            QCOMPARE(correctCheck(*other.db, seen, Record().set("Nazwisko", "Nowak")), WriteOutcome::Written);
+            p->Text4->setText("Wiśniewska");
+            press(win, "Command1", f);
+        }, "PopSpr");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QCOMPARE(readCheck(f.db(), checkId)->text("Nazwisko"), QStringLiteral("Nowak"));
+        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("Nowak"));
+
+        // Corrected again, now that the window shows the current data: stored.
+        f.msg.clear();
+        onModal([&](QWidget *win) {
+            auto *p = qobject_cast<PopSpr *>(win);
+            QCOMPARE(p->Text4->text(), QStringLiteral("Nowak"));
+            p->Text4->setText("Wiśniewska");
+            press(win, "Command1", f);
+        }, "PopSpr");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(f.msg.messages.isEmpty());
+        QCOMPARE(readCheck(f.db(), checkId)->text("Nazwisko"), QStringLiteral("Wiśniewska"));
+    }
+
+    // The gauge editor the same way; a gauge deleted at the other station is not brought back.
+    void gaugeCorrectedAtTwoStations_data() { addBackendRows(); }
+    void gaugeCorrectedAtTwoStations()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        f.addRequirementSet(0.01);
+        const qint64 gaugeId = f.addGauge();
+        OtherStation other(f);
+        QVERIFY(other.db);
+        Merolin &w = f.window();
+        onModal([&](QWidget *win) {
+            auto *e = qobject_cast<EdCzuj *>(win);
+            QVERIFY(other.db->exec("UPDATE [Baza] SET [Producent] = 'Tesa' WHERE [ID] = ?", {gaugeId}));
+            e->Text4->setText("Mahr");
+            press(win, "SSCommand1", f);
+        }, "EdCzuj");
+        w.btnCzujnikPopraw->click();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QCOMPARE(f.state.currentGauge->text("Producent"), QStringLiteral("Tesa"));
+
+        f.msg.clear();
+        onModal([&](QWidget *win) {
+            auto *e = qobject_cast<EdCzuj *>(win);
+            QVERIFY(other.db->exec("DELETE FROM [Baza] WHERE [ID] = ?", {gaugeId}));
+            e->Text4->setText("Mahr");
+            press(win, "SSCommand1", f);
+        }, "EdCzuj");
+        w.btnCzujnikPopraw->click();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY2(f.msg.lastText().contains("Czujnik nie istnieje już w bazie danych."), qPrintable(f.msg.lastText()));
+        QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Baza]"), 0);
+        QVERIFY(!f.state.currentGauge);
+    }
+
+    // The server given on the command line, remembered through "Baza danych", and used at the next
+    // start; choosing a folder there goes back to the file.
+    void serverChosenAndRemembered()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        const QString server = serverDatabase();
+        QVERIFY(!server.isEmpty());
+        {
+            Fixture f;
+            f.addGauge(Record().set("NumerF", "PLIK"));
+            Merolin &w = f.window();
+            onModal([&](QWidget *win) {
+                auto *b = qobject_cast<WyborBazy *>(win);
+                QVERIFY(b->Option1->isChecked());
+                QVERIFY(!b->Text1->isEnabled());
+                b->Option2->setChecked(true);
+                b->Text1->setText("postgresql://merolin:tajne@serwer/baza");
+                clickChild(win, "Command1");
+                // The window stays open with the reason; a password is never taken.
+                QVERIFY(b->isVisible());
+                b->Text1->setText(server);
+                clickChild(win, "Command1");
+            }, "WyborBazy");
+            w.actBazaDanych->trigger();
+            QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+            QCOMPARE(f.msg.messages.size(), 1);
+            QVERIFY(f.msg.messages.first().text.contains("PGPASSWORD"));
+            QVERIFY(!f.msg.messages.first().text.contains("tajne"));
+            QCOMPARE(f.state.db().engine(), Engine::Postgres);
+            QCOMPARE(f.state.DatabaseServer, server);
+            QCOMPARE(startup::storedDatabaseServer(), server);
+            QCOMPARE(w.registerView()->model()->rowCount(), 0);
+            QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "VARLO_QMR", "VARLO_QMR")
+                         .allKeys()
+                         .join(' ')
+                         .contains("tajne"));
+        }
+        {
+            // The next start, without options, opens the remembered server.
+            Fixture local;
+            ScriptedMessenger msg;
+            AppState state(&msg);
+            state.portTester = [](int, QString *) { return true; };
+            Merolin w(state);
+            w.endProgram = [] {};
+            QVERIFY(w.load());
+            QCOMPARE(state.db().engine(), Engine::Postgres);
+            gauges::insert(state.db(), Record().set("ID", 1).set("NumerF", "SERWER"));
+
+            // "Baza danych" back to a folder: the file, and the server is forgotten.
+            msg.fileAnswers << local.folder + "/Merolin.mdb";
+            onModal([&](QWidget *win) {
+                qobject_cast<WyborBazy *>(win)->Option1->setChecked(true);
+                clickChild(win, "Command1");
+            }, "WyborBazy");
+            local.db().close();   // the other fixture held that file
+            w.bazaDanych();
+            QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+            QCOMPARE(state.db().engine(), Engine::Sqlite);
+            QVERIFY(startup::storedDatabaseServer().isEmpty());
+            QCOMPARE(startup::storedDatabaseFolder(), local.folder);
+            w.hide();
+        }
+    }
+
+    // A server that cannot be reached, or that refuses the password: a notice with the server's
+    // words (never a password), then trying again or choosing a folder; nothing hangs.
+    void serverFailuresAtStart()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        QString why;
+        PgCluster *cluster = PgCluster::get(&why);
+        QVERIFY2(cluster, qPrintable(why));
+        const QString server = serverDatabase();
+
+        struct Case {
+            const char *name;
+            QString address;
+            QByteArray password;
+        };
+        const Case cases[] = {
+            {"unreachable", QStringLiteral("postgresql://merolin@%2Fnonexistent%2Fsocket/baza"), PgCluster::password().toUtf8()},
+            {"wrong password", server, QByteArray("zle-haslo-123")},
+        };
+        for (const Case &c : cases) {
+            qputenv("PGPASSWORD", c.password);
+            ScriptedMessenger msg;
+            AppState state(&msg);
+            state.portTester = [](int, QString *) { return true; };
+            Merolin w(state);
+            w.endProgram = [] {};
+            const QString folder = freshTempDir();
+            msg.answer({Messenger::TAK, Messenger::NIE, Messenger::TAK});   // retry; no: choose; create
+            msg.fileAnswers << folder + "/Merolin.MDB";
+            QElapsedTimer t;
+            t.start();
+            QVERIFY2(w.load(QString(), c.address), c.name);
+            QVERIFY2(t.elapsed() < 30000, c.name);
+            qputenv("PGPASSWORD", PgCluster::password().toUtf8());
+            const QStringList texts = msg.texts();
+            QVERIFY2(texts.size() >= 4, qPrintable(texts.join(" | ")));
+            QVERIFY2(texts[0].contains("Nie można połączyć się z serwerem"), qPrintable(texts[0]));
+            QVERIFY(texts[1].contains("ponowić"));
+            QVERIFY(texts[2].contains("Nie można połączyć się z serwerem"));
+            QVERIFY(!texts.join(' ').contains("zle-haslo"));
+            QCOMPARE(state.db().engine(), Engine::Sqlite);
+            QCOMPARE(state.DatabaseFolder, folder);
+        }
+    }
+
+    // The connection lost in the middle of work: what was in progress is rolled back by the server,
+    // the user is told, and the program connects again.
+    void connectionLostWhileWorking()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        QString why;
+        PgCluster *cluster = PgCluster::get(&why);
+        QVERIFY2(cluster, qPrintable(why));
+        const QString server = serverDatabase();
+        Fixture f(server);
+        const qint64 gaugeId = f.addGauge();
+        Merolin &w = f.window();
+        QCOMPARE(w.registerView()->model()->rowCount(), 1);
+
+        // A transaction cut off halfway leaves nothing behind.
+        {
+            Transaction t(f.db());
+            QVERIFY(f.db().insert("Sprawdzenia", Record().set("ID", gaugeId).set("IDid", 1)));
+            QVERIFY(cluster->dropConnections(server.section('/', -1)));
+            QString err;
+            QVERIFY(!f.db().insert("Pomiary", Record().set("ID", gaugeId).set("IDid", 1), &err));
+            QVERIFY2(err.contains("przerwane"), qPrintable(err));
+            QVERIFY(f.db().connectionLost());
+        }
+        QTRY_VERIFY(f.msg.texts().join(' ').contains("zostało przerwane"));
+        QVERIFY(!f.db().connectionLost());
+        QCOMPARE(f.db().engine(), Engine::Postgres);
+        QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Sprawdzenia]"), 0);
+        QCOMPARE(w.registerView()->model()->rowCount(), 1);
+    }
+
+    // Two station processes at once, hundreds of times each: no identity given twice, every check
+    // whole (all its rows, no row without its check), no correction lost.
+    void twoStationsAtOnce()
+    {
+        if (PgCluster::unavailable())
+            QSKIP(PgCluster::skipMessage());
+        const QString server = serverDatabase();
+        QVERIFY(!server.isEmpty());
+        Database db;
+        QVERIFY(openWithSchema(db, server));
+        QVERIFY(gauges::insert(db, Record().set("ID", 1).set("NumerF", "WSPÓLNY")));
+        const std::vector<double> zero(kPoints + 1, 0.0);
+        for (int c = 1; c <= kCounters; ++c) {
+            QCOMPARE(*db.NoweID("IDid", "Sprawdzenia"), qint64(c));
+            QVERIFY(storeNewCheck(db, Record().set("ID", 1).set("IDid", c).set("NumerS", "LICZNIK").set("Op1", "0"),
+                                  seriesRows(1, c, 1, zero, zero, zero, kPoints)));
+        }
+
+        const int iterations = 200;
+        QProcess stations[2];
+        for (int s = 0; s < 2; ++s)
+            stations[s].start(QCoreApplication::applicationFilePath(),
+                              {"--station", server, QString::number(s), QString::number(iterations)});
+        QStringList log;
+        for (QProcess &p : stations) {
+            QVERIFY(p.waitForFinished(240000));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+            log += QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        }
+
+        // Identities: every check created had its own, and the table holds each once.
+        const QStringList created = log.filter(QRegularExpression("^created "));
+        QCOMPARE(created.size(), 2 * iterations);
+        QCOMPARE(QSet<QString>(created.begin(), created.end()).size(), created.size());
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM (SELECT [IDid] FROM [Sprawdzenia] GROUP BY [IDid] "
+                           "HAVING count(*) > 1) d"),
+                 0);
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM (SELECT [IDP] FROM [Pomiary] GROUP BY [IDP] "
+                           "HAVING count(*) > 1) d"),
+                 0);
+        // Every check whole: the rows of each of its series, and no rows of a check that is gone.
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] p WHERE NOT EXISTS "
+                           "(SELECT 1 FROM [Sprawdzenia] s WHERE s.[IDid] = p.[IDid])"),
+                 0);
+        for (const Record &c : db.select("SELECT [IDid], [IleSpr] FROM [Sprawdzenia]")) {
+            const qint64 id = c.integer("IDid");
+            QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] WHERE [IDid] = ? AND [NrSpr] = 1", {id}),
+                     qint64(kRowsPerSeries));
+            QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] WHERE [IDid] = ? AND [NrSpr] = 2", {id}),
+                     c.integer("IleSpr", 1) == 2 ? qint64(kRowsPerSeries) : 0);
+        }
+        QVERIFY(!log.filter(QRegularExpression("^second ")).isEmpty());
+        // No correction lost: each counter holds the number of corrections reported as stored.
+        for (int c = 1; c <= kCounters; ++c) {
+            const int written = log.filter(QRegularExpression(QStringLiteral("^written %1$").arg(c))).size();
+            QCOMPARE(readCheck(db, c)->text("Op1").toInt(), written);
+        }
+        QCOMPARE(log.filter(QRegularExpression("^written ")).size(), 2 * iterations);
+        qInfo("refused corrections (another station wrote first): %d",
+              int(log.filter(QRegularExpression("^refused ")).size()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--station") == 0) {
+        QCoreApplication app(argc, argv);
+        return station(app.arguments());
+    }
+    QApplication app(argc, argv);
+    TestStations t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_stations.moc"
