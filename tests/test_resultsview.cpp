@@ -425,6 +425,21 @@ private slots:
             QCOMPARE(m.background(2 * k + 1, col), marked ? yellow : white);
             QCOMPARE(m.background(2 * k + 2, col), marked ? yellow : cyan);
         }
+
+        // Whole numbers shown: device readings such as 0,998 mm give errors of 2.0000005 µm, shown as "2"; the
+        // pairs shown as "0" and "2" are the hysteresis shown as "2", the pair "0" and "1" is not.
+        Fixture g;
+        g.addGauge(gaugeFields(1.5, 100).set("FormatDanych", 0));
+        std::vector<double> zeros(16, 0.0), device(16, 2.0000005);
+        device[3] = 1.4;
+        g.addCheck(1, zeros, device);
+        ErrorGridModel &w = *select(g, 1).grid2Model();
+        QCOMPARE(g.state.ValueFormat, QString("0"));
+        for (int p = 0; p <= 15; ++p) {
+            const int k = p / 10, col = p % 10 + 2;
+            QCOMPARE(w.text(2 * k + 2, col), p == 3 ? QString("1") : QString("2"));
+            QCOMPARE(w.background(2 * k + 1, col), p != 3 ? yellow : white);
+        }
     }
 
     // The series switch shows and stores the second series only in the "2" fields; another gauge

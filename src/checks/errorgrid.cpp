@@ -202,11 +202,13 @@ void WypG3(ErrorGridModel &g, const std::vector<double> &up, const std::vector<d
     }
 }
 
-double OznaczHist(ErrorGridModel &g, int N, double h)
+double OznaczHist(ErrorGridModel &g, int N, double h, const QString &valueFormat)
 {
     double M = 0;
     const bool compare = !isNull(h);   // without a hysteresis nothing is marked
-    const float hs = compare ? static_cast<float>(h) : 0.0f;
+    // The cells hold rounded values, so the hysteresis is rounded alike: a reading of 2.0000005 shown
+    // as "2" beside "0" is the pair that gave the hysteresis shown as "2".
+    const float hs = compare ? NaLiczbe(formatNumber(h, valueFormat)) : 0.0f;
     for (int k = 0; 2 * k + 1 < g.gridRows(); ++k) {
         const int upRow = 2 * k + 1, downRow = 2 * k + 2;
         for (int j = 0; j < 10; ++j) {
@@ -224,7 +226,6 @@ double OznaczHist(ErrorGridModel &g, int N, double h)
                 M = std::max(M, std::fabs(d));
             if (!compare || isNull(u) || isNull(d))
                 continue;
-            // Compared at the precision the hysteresis is stored in, so the pair that gave it is marked.
             if (static_cast<float>(std::fabs(d - u)) >= hs) {
                 g.setBackground(upRow, col, ErrorGridModel::hysteresisColor());
                 g.setBackground(downRow, col, ErrorGridModel::hysteresisColor());

@@ -66,5 +66,6 @@ void WypG3(ErrorGridModel &g, const std::vector<double> &up, const std::vector<d
            const QString &valueFormat);
 
 // OznaczHist: the row colours, light yellow where the two displayed values of a point differ by
-// at least the hysteresis h; returns the largest absolute displayed value (MaxAbsError).
-double OznaczHist(ErrorGridModel &g, int N, double h);
+// at least the hysteresis h as it is displayed too (rounded with valueFormat); returns the largest
+// absolute displayed value (MaxAbsError).
+double OznaczHist(ErrorGridModel &g, int N, double h, const QString &valueFormat);

@@ -561,7 +561,8 @@ void ResultsView::showCheck()
     m_state.currentCheck = shown;
 
     WypG3(*m_grid2Model, m_state.UpErrors, m_state.DownErrors, N, m_state.ValueFormat);
-    const double M = OznaczHist(*m_grid2Model, N, shown.num(results::resultField(ErrorResults::Histereza, series)));
+    const double M = OznaczHist(*m_grid2Model, N, shown.num(results::resultField(ErrorResults::Histereza, series)),
+                                m_state.ValueFormat);
     m_state.MaxAbsError = M;
     m_grid2Model->endFill();
     for (int k = 0; 2 * k + 2 < m_grid2Model->gridRows(); ++k)
