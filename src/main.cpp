@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/copycli.h"
 #include "app/merolin.h"
 #include "app/printcli.h"
 #include "ui/dialogmessenger.h"
@@ -14,9 +15,10 @@
 
 int main(int argc, char **argv)
 {
-    // Printing to a file shows no window: it needs no display.
+    // Printing to a file and copying a database show no window: they need no display.
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--pdf") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if ((std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--copy-to", 9) == 0)
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
@@ -50,8 +52,17 @@ int main(int argc, char **argv)
                               QStringLiteral("Baza danych na serwerze PostgreSQL dla tego uruchomienia "
                                              "(hasło: PGPASSWORD albo ~/.pgpass)."),
                               QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
-    parser.addOptions({folder, server, pdf, certificate, report, check, series, printDate});
+    QCommandLineOption copyTo(QStringLiteral("copy-to"),
+                              QStringLiteral("Kopiuje bazę danych z folderu do pustej bazy na serwerze PostgreSQL "
+                                             "i kończy."),
+                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
+    parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
     parser.process(app);
+
+    if (parser.isSet(copyTo)) {
+        QTextStream out(stdout), err(stderr);
+        return copycli::run(parser.value(folder), parser.value(copyTo), out, err);
+    }
 
     if (parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)) {
         printcli::Options o;

@@ -108,6 +108,7 @@ void Database::close()
     m_path.clear();
     m_damaged = false;
     m_lost = false;
+    m_inTransaction = false;
     m_engine = Engine::Sqlite;
 }
 
@@ -317,20 +318,23 @@ Database::OpenResult Database::OpenBaza(const QString &folder)
     return r;
 }
 
+QStringList Database::tables() const
+{
+    if (m_engine == Engine::Postgres)
+        return serverTables();
+    QStringList out;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        return out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 bool Database::JestTabela(const QString &name) const
 {
-    if (m_engine == Engine::Postgres) {
-        for (const QString &t : serverTables())
-            if (t.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        return false;
-    const QString wanted = name.toUpper();
-    while (q.next())
-        if (q.value(0).toString().toUpper() == wanted)
+    for (const QString &t : tables())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -787,16 +791,22 @@ bool Database::UsunRekordy(const QString &table, const QString &field, const QVa
 
 bool Database::transaction()
 {
-    if (!m_db.isValid() || !m_db.isOpen())
+    // One transaction at a time, on both engines: a step that would begin its own inside another
+    // (the schema steps inside a copy) then leaves committing to the outer one. (The server would
+    // only warn, and the inner commit would end the outer transaction.)
+    if (!m_db.isValid() || !m_db.isOpen() || m_inTransaction)
         return false;
-    if (m_db.transaction())
+    if (m_db.transaction()) {
+        m_inTransaction = true;
         return true;
+    }
     failed(m_db.lastError(), nullptr);
     return false;
 }
 
 bool Database::commit(QString *error)
 {
+    m_inTransaction = false;
     if (m_db.commit())
         return true;
     const QSqlError e = m_db.lastError();
@@ -807,6 +817,7 @@ bool Database::commit(QString *error)
 
 void Database::rollback()
 {
+    m_inTransaction = false;
     if (m_db.isValid() && m_db.isOpen())
         m_db.rollback();
 }

@@ -99,6 +99,9 @@ public:
     // are created; a failure only costs speed.
     void ensureIndexes();
     bool JestTabela(const QString &name) const;
+    // The tables of the database as it spells them (on the server without the program's own table of
+    // identities).
+    QStringList tables() const;
     bool JestPole(const QString &table, const QString &field) const;
     QStringList columns(const QString &table) const;
     // Creates a table of the given kind (0 Baza ... 6 InnePomiary; other kinds: ID and IDTemp only).
@@ -189,6 +192,7 @@ private:
     mutable bool m_damaged = false;
     std::function<void()> m_onDamage;
     mutable bool m_lost = false;
+    bool m_inTransaction = false;
     std::function<void()> m_onLost;
     Engine m_engine = Engine::Sqlite;
 };

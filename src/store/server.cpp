@@ -5,6 +5,7 @@
 #include "store/database.h"
 
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
@@ -98,6 +99,13 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &input, QString 
     return a;
 }
 
+QString ServerAddress::shown(const QString &text)
+{
+    static const QRegularExpression password(QStringLiteral("^([a-z]+://[^:/@]*):[^@/]*@"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return QString(text.trimmed()).replace(password, QStringLiteral("\\1@"));
+}
+
 QString ServerAddress::text() const
 {
     QString host = QString::fromUtf8(QUrl::toPercentEncoding(this->host, ":[]"));
@@ -116,7 +124,7 @@ Database::OpenResult Database::OpenServer(const QString &address)
 {
     close();
     OpenResult r;
-    r.path = address.trimmed();
+    r.path = ServerAddress::shown(address);
     QString why;
     const auto a = ServerAddress::parse(address, &why);
     if (!a) {
@@ -170,7 +178,8 @@ QStringList Database::serverTables() const
                                                             "WHERE table_schema = current_schema() "
                                                             "AND table_type = 'BASE TABLE' ORDER BY table_name"));
     for (const Record &r : rows)
-        out << r.text(QStringLiteral("t"));
+        if (r.text(QStringLiteral("t")) != dialect::kIdentityTable)
+            out << r.text(QStringLiteral("t"));
     return out;
 }
 

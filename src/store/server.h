@@ -19,4 +19,6 @@ struct ServerAddress {
     static bool isServerAddress(const QString &text);
     // The address written out again (never with a password).
     QString text() const;
+    // A text meant as an address, as it may be shown: a password written into it is left out.
+    static QString shown(const QString &text);
 };

@@ -1,0 +1,60 @@
+#include "app/copycli.h"
+
+#include "app/startup.h"
+#include "store/copy.h"
+#include "store/database.h"
+#include "store/files.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace copycli {
+
+int run(const QString &folder, const QString &address, QTextStream &out, QTextStream &err)
+{
+    QString dir = folder.isEmpty() ? startup::storedDatabaseFolder() : QDir(folder).absolutePath();
+    if (dir.isEmpty())
+        dir = startup::defaultDatabaseFolder();
+    // Only an existing database is copied: a missing file is never made for it.
+    if (findFileNoCase(dir, QLatin1String(Database::kFileName)).isEmpty()) {
+        err << "Brak bazy danych " << Database::kFileName << " w folderze " << QDir::toNativeSeparators(dir) << "."
+            << Qt::endl;
+        return 2;
+    }
+    Database from;
+    const Database::OpenResult source = from.OpenBaza(dir);
+    if (!source.ok()) {
+        err << startup::openProblemText(static_cast<int>(source.status), source.path, dir, source.detail)
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            << Qt::endl;
+        return 2;
+    }
+    Database to;
+    const Database::OpenResult target = to.OpenServer(address);
+    if (!target.ok()) {
+        err << startup::openProblemText(static_cast<int>(target.status), target.path, dir, target.detail)
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            << Qt::endl;
+        return target.status == Database::OpenStatus::BadAddress ? 1 : 3;
+    }
+    copying::Report report;
+    QString why;
+    bool notEmpty = false;
+    if (!copying::copyDatabase(from, to, &report, &why, &notEmpty)) {
+        err << "Nie skopiowano bazy danych " << QDir::toNativeSeparators(source.path) << " na serwer "
+            << target.path << "." << Qt::endl
+            << why << Qt::endl;
+        return notEmpty ? 4 : 5;
+    }
+    out << "Skopiowano bazę danych " << QDir::toNativeSeparators(source.path) << " na serwer " << target.path << ":"
+        << Qt::endl;
+    for (const copying::CopiedTable &t : report.tables)
+        out << "  " << qSetFieldWidth(12) << Qt::left << t.table << qSetFieldWidth(0) << " wierszy: " << t.rows
+            << Qt::endl;
+    out << "Liczby wierszy i wszystkie wartości na serwerze zgodne z plikiem." << Qt::endl;
+    if (!report.leftOut.isEmpty())
+        out << "Pominięto (spoza tablic programu): " << report.leftOut.join(QStringLiteral(", ")) << Qt::endl;
+    return 0;
+}
+
+} // namespace copycli
