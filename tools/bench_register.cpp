@@ -7,16 +7,21 @@
 //       selected gauge, which is a separate view with its own work);
 //   (b) SQLite alone executing the same query and stepping through all its rows (and, for
 //       reference, stepping and reading every column).
-// Prints the medians, their ratio, and the peak resident memory of the process.
+// Prints the medians, their ratio, and the peak resident memory of the process. Then
+//   (c) the same rebuild with the database on a PostgreSQL server over its Unix socket: the file
+//       copied (as --copy-to does) into a throw-away cluster started for the run (or into the empty
+//       database given with --server), and the ratio of its register rebuild to the file's.
 //
-//   bench_register [--gauges N] [--runs R] [--keep DIR]
+//   bench_register [--gauges N] [--runs R] [--keep DIR] [--server ADDRESS | --no-server]
 #include "app/appstate.h"
 #include "app/gaugelistmodel.h"
 #include "app/merolin.h"
 #include "app/registerview.h"
 #include "app/startup.h"
+#include "store/copy.h"
 #include "store/gauges.h"
 #include "core/numbers.h"
+#include "pgcluster.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +205,72 @@ struct Sqlite {
     }
 };
 
+// The register rebuild on a server: part (c) above. `fileRegister` is the file's register part in ms.
+bool serverRebuild(AppState &fileState, const QString &folder, QString address, int row, int runs, double fileRegister)
+{
+    QString why;
+    if (address.isEmpty()) {
+        if (PgCluster::unavailable()) {
+            std::printf("(c) server: %s\n", PgCluster::skipMessage());
+            return true;
+        }
+        PgCluster *cluster = PgCluster::get(&why);
+        address = cluster ? cluster->newDatabase(&why) : QString();
+        if (address.isEmpty()) {
+            std::fprintf(stderr, "no server: %s\n", qPrintable(why));
+            return false;
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Database target;
+        const Database::OpenResult opened = target.OpenServer(address);
+        if (!opened.ok()) {
+            std::fprintf(stderr, "server: %s\n", qPrintable(opened.detail));
+            return false;
+        }
+        copying::Report report;
+        if (!copying::copyDatabase(fileState.db(), target, &report, &why)) {
+            std::fprintf(stderr, "copy to the server failed: %s\n", qPrintable(why));
+            return false;
+        }
+    }
+    std::printf("(c) server %s: the database copied in %.1f s\n", qPrintable(address), timer.elapsed() / 1000.0);
+
+    SilentMessenger messenger;
+    AppState state(&messenger);
+    state.portTester = [](int, QString *) { return true; };
+    Merolin window(state);
+    window.endProgram = [] {};
+    if (!window.load(folder, address))
+        return false;
+    window.show();
+    state.GaugeRow = row;
+    window.activationStep();
+    QCoreApplication::processEvents();
+    RegisterView *reg = window.registerView();
+    std::vector<double> rebuild, registerOnly;
+    for (int i = 0; i < runs + 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        reg->WypG1();
+        reg->selectGauge();
+        const double total = t.nsecsElapsed() / 1e6;
+        if (i < 2)
+            continue;
+        rebuild.push_back(total);
+        registerOnly.push_back(total - reg->lastDependentViewsNs() / 1e6);
+    }
+    const double c = median(registerOnly);
+    std::printf("(c) server: grid rows %d, rebuild WypG1 + selection, whole: %8.2f ms\n", reg->model()->rowCount(),
+                median(rebuild));
+    std::printf("(c) server: rebuild, register part:                %8.2f ms\n", c);
+    std::printf("ratio server / file register rebuild: %.2f (goal <= 3)\n", c / fileRegister);
+    window.hide();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,10 +281,13 @@ int main(int argc, char **argv)
     setupProgramLocale();
 
     int gaugeCount = 10000, runs = 21;
-    QString keep;
+    QString keep, server;
     const QStringList args = app.arguments();
+    const bool noServer = args.contains(QLatin1String("--no-server"));
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--gauges"))
+        if (args[i] == QLatin1String("--server"))
+            server = args[++i];
+        else if (args[i] == QLatin1String("--gauges"))
             gaugeCount = args[++i].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = args[++i].toInt();
@@ -344,5 +418,7 @@ int main(int argc, char **argv)
     if (sink == -1)
         std::printf("\n");
     window.hide();
+    if (!noServer)
+        return serverRebuild(state, folder, server, static_cast<int>(gaugesStored / 2), runs, a) ? 0 : 1;
     return 0;
 }

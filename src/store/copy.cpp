@@ -231,6 +231,7 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
     to.ensureIndexes();
     if (!tx.commit(error))
         return false;
+    to.refreshStatistics();
     if (report)
         *report = r;
     return true;

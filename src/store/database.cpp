@@ -479,12 +479,23 @@ void Database::ensureIndexes()
         {"ixInnePomiaryIDid", "InnePomiary", "[IDid]"},
         {"ixInnePomiaryID", "InnePomiary", "[ID]"},
     };
+    // Every index of the file ends with the row's identity without saying so; on the server it is
+    // named, so that lists in order of a field and then of the rows are read from the index alone.
+    const QString rowTail = m_engine == Engine::Postgres ? QStringLiteral(", rowid") : QString();
     const bool tx = transaction();
     for (const Index &ix : indexes)
-        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3)")
-                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3%4)")
+                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns), rowTail));
     if (tx)
         commit();
+}
+
+void Database::refreshStatistics()
+{
+    if (m_engine != Engine::Postgres || m_inTransaction)
+        return;
+    for (const auto &t : schemaTables())
+        exec(QStringLiteral("VACUUM ANALYZE %1").arg(quoted(t.name)));
 }
 
 QVector<Record> Database::select(const QString &sql, const QVariantList &binds, QString *error) const

@@ -98,6 +98,9 @@ public:
     // Indexes that keep the lookups of a large register fast (they add no fields). Missing ones
     // are created; a failure only costs speed.
     void ensureIndexes();
+    // After a bulk load: the server's statistics and visibility brought up to date, so that its
+    // plans (reading a list from an index alone) hold from the first query. The file needs none.
+    void refreshStatistics();
     bool JestTabela(const QString &name) const;
     // The tables of the database as it spells them (on the server without the program's own table of
     // identities).
