@@ -4,6 +4,8 @@
 #include "checks/evaluation.h"
 
 #include <algorithm>
+#include "benchtiming.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +24,6 @@ std::vector<double> randomSeries(std::mt19937 &rng, int N)
         s[std::size_t(i)] = i == 0 ? 0.0 : std::round((drift + noise(rng)) * 10) / 10;
     }
     return s;
-}
-
-template <typename F>
-double medianMs(int runs, F f)
-{
-    std::vector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 } // namespace

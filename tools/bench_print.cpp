@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include "benchtiming.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,20 +26,6 @@
 #include <vector>
 
 namespace {
-
-template <typename F>
-double medianMs(int runs, F f)
-{
-    std::vector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void result(const char *what, double ms, double budget)
 {

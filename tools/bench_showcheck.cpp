@@ -11,6 +11,7 @@
 #include "store/results.h"
 #include "ui/messages.h"
 #include "core/numbers.h"
+#include "benchtiming.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,19 +40,6 @@ protected:
         return NIE;
     }
 };
-
-double medianMs(int runs, const std::function<void()> &f)
-{
-    std::vector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 qint64 addGauge(Database &db, double zakres, double skok)
 {
