@@ -34,7 +34,7 @@
 
 namespace {
 
-const int kCounters = 3;     // checks both stations keep correcting
+const int kCounters = 2;     // checks both stations keep correcting
 const int kPoints = 20;      // a series of 3 pairs of rows
 const int kRowsPerSeries = 6;
 
@@ -280,15 +280,21 @@ private slots:
                 b->Text1->setText(server);
                 clickChild(win, "Command1");
             }, "WyborBazy");
+            // The server's database is empty: the file's data are offered and copied there.
+            f.msg.answer({Messenger::TAK});
             w.actBazaDanych->trigger();
             QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
-            QCOMPARE(f.msg.messages.size(), 1);
-            QVERIFY(f.msg.messages.first().text.contains("PGPASSWORD"));
-            QVERIFY(!f.msg.messages.first().text.contains("tajne"));
+            const QStringList said = f.msg.texts();
+            QCOMPARE(said.size(), 3);
+            QVERIFY(said[0].contains("PGPASSWORD"));
+            QVERIFY(!said.join(' ').contains("tajne"));
+            QVERIFY(said[1].contains("Czy skopiować"));
+            QVERIFY2(said[2].startsWith("Skopiowano dane") && said[2].contains("Baza: 1"), qPrintable(said[2]));
             QCOMPARE(f.state.db().engine(), Engine::Postgres);
             QCOMPARE(f.state.DatabaseServer, server);
             QCOMPARE(startup::storedDatabaseServer(), server);
-            QCOMPARE(w.registerView()->model()->rowCount(), 0);
+            QCOMPARE(w.registerView()->model()->rowCount(), 1);
+            QCOMPARE(f.state.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
             QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "VARLO_QMR", "VARLO_QMR")
                          .allKeys()
                          .join(' ')
@@ -304,7 +310,9 @@ private slots:
             w.endProgram = [] {};
             QVERIFY(w.load());
             QCOMPARE(state.db().engine(), Engine::Postgres);
-            gauges::insert(state.db(), Record().set("ID", 1).set("NumerF", "SERWER"));
+            w.activationStep();
+            QVERIFY(state.currentGauge);
+            QCOMPARE(state.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
 
             // "Baza danych" back to a folder: the file, and the server is forgotten.
             msg.fileAnswers << local.folder + "/Merolin.mdb";

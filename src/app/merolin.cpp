@@ -6,6 +6,7 @@
 #include "app/registerview.h"
 #include "app/startup.h"
 #include "app/wyborbazy.h"
+#include "store/copy.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
@@ -271,6 +272,8 @@ void Merolin::bazaDanych()
         return;
     if (choice.serverChosen()) {
         const QString previous = m_state.DatabaseServer;
+        if (previous.isEmpty())
+            offerCopyToServer(choice.address());
         m_state.DatabaseServer = choice.address();
         if (startup::RunFirst(m_state)) {
             startup::storeDatabaseServer(m_state.DatabaseServer);
@@ -296,6 +299,39 @@ void Merolin::bazaDanych()
     startup::storeDatabaseFolder(m_state.DatabaseFolder);
     startup::storeDatabaseServer(QString());
     activationStep();
+}
+
+void Merolin::offerCopyToServer(const QString &address)
+{
+    Database target;
+    if (!m_state.db().isOpen() || !target.OpenServer(address).ok())
+        return;   // opening the server next says what is wrong
+    const std::optional<bool> holds = copying::holdsData(target);
+    if (!holds || *holds)
+        return;
+    const QString file = QDir::toNativeSeparators(m_state.db().filePath());
+    if (m_state.msg().Pytanie(QStringLiteral("Baza danych na serwerze jest pusta.") + QLatin1Char('\r')
+                                  + QStringLiteral("Czy skopiować do niej wszystkie dane z bazy „%1” ?").arg(file),
+                              2, 32, kUwaga)
+        != Messenger::TAK)
+        return;
+    copying::Report report;
+    QString err;
+    if (!copying::copyDatabase(m_state.db(), target, &report, &err)) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(QStringLiteral("Nie skopiowano danych na serwer; niczego w nim nie zapisano.")
+                                    + QLatin1Char('\r') + err,
+                                2, 16, kUwaga);
+        return;
+    }
+    QStringList counts;
+    for (const copying::CopiedTable &t : report.tables)
+        counts << QStringLiteral("%1: %2").arg(t.table).arg(t.rows);
+    m_state.msg().Komunikat(QStringLiteral("Skopiowano dane z bazy „%1” na serwer (liczby wierszy i wartości "
+                                           "sprawdzone):")
+                                    .arg(file)
+                                + QLatin1Char('\r') + counts.join(QStringLiteral(", ")),
+                            2, 64, kUwaga);
 }
 
 void Merolin::activationStep()

@@ -77,6 +77,9 @@ private:
     // The connection to the server was lost while working: say so, then connect again (or try
     // again, or choose a folder, or end the program).
     void recoverFromLostConnection();
+    // Moving from the file to an empty database on a server: asks whether to copy the file's data
+    // there first, and does it.
+    void offerCopyToServer(const QString &address);
     void buildFrames();
     void buildMenu();
     void updateDataSourceMenu();

@@ -178,26 +178,37 @@ bool compareRows(Database &from, Database &to, const TableDef &t, const std::vec
 
 } // namespace
 
+std::optional<bool> holdsData(Database &db, QString *which, QString *error)
+{
+    for (const TableDef &t : schemaTables()) {
+        if (!db.JestTabela(t.name))
+            continue;
+        const qint64 rows = rowCount(db, t.name, error);
+        if (rows < 0)
+            return std::nullopt;
+        if (rows > 0) {
+            if (which)
+                *which = QStringLiteral("tablica %1 ma wierszy: %2").arg(t.name).arg(rows);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool copyDatabase(Database &from, Database &to, Report *report, QString *error, bool *refusedNotEmpty)
 {
     if (refusedNotEmpty)
         *refusedNotEmpty = false;
     Report r;
     // Nothing is written into a database that already holds data.
-    for (const TableDef &t : schemaTables()) {
-        if (!to.JestTabela(t.name))
-            continue;
-        const qint64 rows = rowCount(to, t.name, error);
-        if (rows < 0)
-            return false;
-        if (rows > 0) {
-            if (refusedNotEmpty)
-                *refusedNotEmpty = true;
-            return fail(error, QStringLiteral("Docelowa baza danych nie jest pusta: tablica %1 ma wierszy: %2. "
-                                              "Niczego nie skopiowano.")
-                                   .arg(t.name)
-                                   .arg(rows));
-        }
+    QString which;
+    const std::optional<bool> holds = holdsData(to, &which, error);
+    if (!holds)
+        return false;
+    if (*holds) {
+        if (refusedNotEmpty)
+            *refusedNotEmpty = true;
+        return fail(error, QStringLiteral("Docelowa baza danych nie jest pusta: %1. Niczego nie skopiowano.").arg(which));
     }
     for (const QString &table : from.tables())
         if (!tableDef(table))

@@ -4,6 +4,7 @@
 // value before it is committed.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -19,6 +20,10 @@ struct Report {
     std::vector<CopiedTable> tables;   // the seven tables in schema order
     QStringList leftOut;               // tables and fields of the source outside the schema (not copied)
 };
+
+// Whether any of the seven tables of the database holds a row (the first such table and its count in
+// *which); nullopt when that cannot be read (the reason in *error).
+std::optional<bool> holdsData(Database &db, QString *which = nullptr, QString *error = nullptr);
 
 // Copies `from` into `to`, which must hold no row in any of the seven tables (`refusedNotEmpty`
 // is then set and nothing is written). The target's tables are created or completed as the
