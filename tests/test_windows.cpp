@@ -21,6 +21,8 @@
 #include "print/captions.h"
 #include "print/captionwindows.h"
 #include "print/certwindows.h"
+#include "print/preview.h"
+#include "print/printcommands.h"
 #include "measure/portmapping.h"
 #include "modaldriver.h"
 #include "requirements/rozw.h"
@@ -61,7 +63,19 @@ struct Env {
     }
 };
 
-using Factory = std::function<ModalForm *(AppState &, QWidget *)>;
+using Factory = std::function<QDialog *(AppState &, QWidget *)>;
+
+// The print previews over the data their command gathers for the selected check, which they keep.
+template <typename Data>
+struct DataHolder {
+    Data held;
+};
+struct HeldDrukS : DataHolder<CertificateData>, DrukS {
+    HeldDrukS(AppState &s, QWidget *p) : DataHolder<CertificateData>{printing::certificateData(s)}, DrukS(s, held, p) {}
+};
+struct HeldDrukR : DataHolder<ReportData>, DrukR {
+    HeldDrukR(AppState &s, QWidget *p) : DataHolder<ReportData>{printing::reportData(s)}, DrukR(s, held, p) {}
+};
 
 // The check the windows of the additional measurements work on: the selected one.
 ExtraKeys selectedKeys(AppState &s)
@@ -77,7 +91,7 @@ ModalForm *extraWindow(AppState &s, QWidget *p)
     return w;
 }
 
-// Every window built on ModalForm, by its window name, opened as its opener opens it.
+// Every modal window, by its window name, opened as its opener opens it.
 const QMap<QString, Factory> &windows()
 {
     static const QMap<QString, Factory> all = {
@@ -114,6 +128,8 @@ const QMap<QString, Factory> &windows()
          }},
         {"USwiadectwo", [](AppState &s, QWidget *p) { return new USwiadectwo(s, p); }},
         {"SwiadectwoC", [](AppState &s, QWidget *p) { return new SwiadectwoC(s, p); }},
+        {"DrukS", [](AppState &s, QWidget *p) { return new HeldDrukS(s, p); }},
+        {"DrukR", [](AppState &s, QWidget *p) { return new HeldDrukR(s, p); }},
     };
     return all;
 }
@@ -200,6 +216,11 @@ void actIn(QWidget *w, Fixture &f)
             QTest::keyClick(k->Text1, Qt::Key_Return);
         }
         QTest::keyClick(k->Command1, Qt::Key_Return);
+    } else if (qobject_cast<SwiadectwoC *>(w)) {
+        clickChild(w, "Command1");
+    } else if (auto *p = qobject_cast<PrintPreview *>(w); p && modalDriver().pending() > 0) {
+        p->SSCommand10->click();   // the caption editor, over the preview
+        QVERIFY(closeByWindowSystem(w));
     } else {
         f.msg.answer({Messenger::TAK});
         QVERIFY(closeByWindowSystem(w));
@@ -229,7 +250,7 @@ private slots:
     {
         QFETCH(QString, window);
         Env e;
-        std::unique_ptr<ModalForm> w(windows()[window](e.f.state, e.f.mainWindow.get()));
+        std::unique_ptr<QDialog> w(windows()[window](e.f.state, e.f.mainWindow.get()));
         w->show();
         e.f.msg.clear();
         e.f.state.DialogAccepted = true;
@@ -243,9 +264,9 @@ private slots:
         }
         QVERIFY(closeByWindowSystem(w.get()));
         QVERIFY(w->isHidden());
-        // Some windows hand their opener nothing through DialogAccepted: RozW only shows, Glowica
-        // stores for itself, the additional measurements say whether they stored (saved()).
-        const bool leavesFlag = QStringList{"RozW", "Glowica", "PomNacisk", "PomSilaB", "PomSilaK", "PomZRW"}
+        // Some windows hand their opener nothing through DialogAccepted: RozW and the previews only
+        // show, Glowica stores for itself, the additional measurements say whether they stored (saved()).
+        const bool leavesFlag = QStringList{"RozW", "Glowica", "PomNacisk", "PomSilaB", "PomSilaK", "PomZRW", "DrukS", "DrukR"}
                                     .contains(window);
         QCOMPARE(e.f.state.DialogAccepted, leavesFlag);
         if (auto *x = qobject_cast<ExtraWindow *>(w.get()))
@@ -270,6 +291,9 @@ private slots:
         QTest::newRow("Druga seria pomiarów") << "actDrugaSeria" << QStringList{"PomKlaw"};
         QTest::newRow("Sprawdzenia / Popraw") << "actSprPopraw" << QStringList{"PopSpr"};
         QTest::newRow("Porównanie WYMAGANIA-WYNIKI") << "SSCommand10" << QStringList{"RozW"};
+        QTest::newRow("Drukuj / Raport z badań") << "actRaport" << QStringList{"SwiadectwoC", "DrukR"};
+        QTest::newRow("Drukuj / Świadectwo") << "actSwiadectwo" << QStringList{"SwiadectwoC", "DrukS", "OpisDruk"};
+        QTest::newRow("Tekst świadectwa") << "actTekstSwiadectwa" << QStringList{"USwiadectwo"};
     }
     void commandsOpenDialogsOverTheMainWindow()
     {
@@ -281,18 +305,23 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         QStringList seen;
+        QWidget *preview = nullptr;
         for (const QString &name : windows)
             onModal([&](QWidget *w) {
                 seen << w->objectName();
                 QVERIFY2(isFixedDialog(w), qPrintable(name));
-                QCOMPARE(w->parentWidget(), &main);
+                // The caption editor's opener is the preview, still open beneath it.
+                QCOMPARE(w->parentWidget(), name == QLatin1String("OpisDruk") ? preview : &main);
+                if (qobject_cast<PrintPreview *>(w))
+                    preview = w;
                 actIn(w, e.f);
             }, qPrintable(name));
         const QMap<QString, QAction *> actions = {
             {"actCzujnikNowy", main.actCzujnikNowy}, {"actCzujnikPopraw", main.actCzujnikPopraw},
             {"actZmienWymagania", main.actZmienWymagania}, {"actWymagania", main.actWymagania},
             {"actKonfiguracja", main.actKonfiguracja}, {"actSprNowe", main.actSprNowe},
-            {"actDrugaSeria", main.actDrugaSeria}, {"actSprPopraw", main.actSprPopraw}};
+            {"actDrugaSeria", main.actDrugaSeria}, {"actSprPopraw", main.actSprPopraw}, {"actRaport", main.actRaport},
+            {"actSwiadectwo", main.actSwiadectwo}, {"actTekstSwiadectwa", main.actTekstSwiadectwa}};
         if (command == QLatin1String("SSCommand10"))
             main.resultsView()->SSCommand10->click();
         else
@@ -306,13 +335,23 @@ private slots:
 
     // A window manager that minimises a modal window takes the whole program off the screen with
     // it; both come back at once.
+    void minimisedWindowComesBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Konfiguracja urządzenia") << "Glowica";
+        QTest::newRow("Podgląd świadectwa") << "DrukS";
+    }
     void minimisedWindowComesBack()
     {
+        QFETCH(QString, window);
         Env e;
         Merolin &main = *e.f.mainWindow;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         bool restored = false, active = false;
+        const bool preview = window == QLatin1String("DrukS");
+        if (preview)
+            onModal([&](QWidget *w) { clickChild(w, "Command1"); }, "SwiadectwoC");
         onModal([&](QWidget *w) {
             main.windowHandle()->setWindowState(Qt::WindowMinimized);
             w->windowHandle()->setWindowState(Qt::WindowMinimized);
@@ -325,8 +364,8 @@ private slots:
             restored = QTest::qWaitFor(back, 2000);
             active = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000);
             closeByWindowSystem(w);
-        }, "Glowica");
-        main.actKonfiguracja->trigger();
+        }, qPrintable(window));
+        (preview ? main.actSwiadectwo : main.actKonfiguracja)->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(restored);
         QVERIFY(active);
@@ -370,7 +409,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QStringList found = clippedTexts(&main);
-        std::unique_ptr<ModalForm> w(windows()[window](e.f.state, &main));
+        std::unique_ptr<QDialog> w(windows()[window](e.f.state, &main));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         found << clippedTexts(w.get());
@@ -415,7 +454,7 @@ private slots:
         Merolin &main = *e.f.mainWindow;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        std::unique_ptr<ModalForm> w(windows()[window](e.f.state, &main));
+        std::unique_ptr<QDialog> w(windows()[window](e.f.state, &main));
         onModal([&](QWidget *m) {
             e.f.msg.answer({Messenger::TAK});
             QVERIFY(closeByWindowSystem(m));

@@ -6,6 +6,7 @@
 #include "print/documents.h"
 #include "print/gif.h"
 #include "print/page.h"
+#include "ui/dialogwindow.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -171,9 +172,10 @@ void PagePicture::paintEvent(QPaintEvent *)
 // --- PrintPreview ---
 
 PrintPreview::PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_state(state)
+    : QDialog(parent, dialogFlags(true)), m_state(state)
 {
+    // A fixed dialog like every other modal window, opened over the whole screen.
+    guardModalWindow(this);
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
