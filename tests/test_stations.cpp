@@ -158,16 +158,6 @@ qint64 count(Database &db, const QString &sql, const QVariantList &binds = {})
 class TestStations : public QObject {
     Q_OBJECT
 
-    // A fresh server database with the schema, or a skip when the server programs are missing.
-    QString serverDatabase()
-    {
-        QString why;
-        PgCluster *cluster = PgCluster::get(&why);
-        if (!cluster)
-            return QString();
-        return cluster->newDatabase();
-    }
-
 private slots:
     void initTestCase() { pinTestEnvironment(); }
     void init() { modalDriver().reset(); }
@@ -231,26 +221,22 @@ private slots:
         OtherStation other(f);
         QVERIFY(other.db);
         Merolin &w = f.window();
-        onModal([&](QWidget *win) {
-            auto *e = qobject_cast<EdCzuj *>(win);
-            QVERIFY(other.db->exec("UPDATE [Baza] SET [Producent] = 'Tesa' WHERE [ID] = ?", {gaugeId}));
-            e->Text4->setText("Mahr");
-            press(win, "SSCommand1", f);
-        }, "EdCzuj");
-        w.btnCzujnikPopraw->click();
-        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        // The editor is open here while the other station runs `statement` on the gauge.
+        auto correctWhile = [&](const char *statement) {
+            f.msg.clear();
+            onModal([&](QWidget *win) {
+                QVERIFY(other.db->exec(QString::fromUtf8(statement), {gaugeId}));
+                qobject_cast<EdCzuj *>(win)->Text4->setText("Mahr");
+                press(win, "SSCommand1", f);
+            }, "EdCzuj");
+            w.btnCzujnikPopraw->click();
+            QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        };
+        correctWhile("UPDATE [Baza] SET [Producent] = 'Tesa' WHERE [ID] = ?");
         QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
         QCOMPARE(f.state.currentGauge->text("Producent"), QStringLiteral("Tesa"));
 
-        f.msg.clear();
-        onModal([&](QWidget *win) {
-            auto *e = qobject_cast<EdCzuj *>(win);
-            QVERIFY(other.db->exec("DELETE FROM [Baza] WHERE [ID] = ?", {gaugeId}));
-            e->Text4->setText("Mahr");
-            press(win, "SSCommand1", f);
-        }, "EdCzuj");
-        w.btnCzujnikPopraw->click();
-        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        correctWhile("DELETE FROM [Baza] WHERE [ID] = ?");
         QVERIFY2(f.msg.lastText().contains("Czujnik nie istnieje już w bazie danych."), qPrintable(f.msg.lastText()));
         QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Baza]"), 0);
         QVERIFY(!f.state.currentGauge);
@@ -260,10 +246,7 @@ private slots:
     // start; choosing a folder there goes back to the file.
     void serverChosenAndRemembered()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        const QString server = serverDatabase();
-        QVERIFY(!server.isEmpty());
+        SERVER_DATABASE(server);
         {
             Fixture f;
             f.addGauge(Record().set("NumerF", "PLIK"));
@@ -334,12 +317,7 @@ private slots:
     // words (never a password), then trying again or choosing a folder; nothing hangs.
     void serverFailuresAtStart()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        QString why;
-        PgCluster *cluster = PgCluster::get(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString server = serverDatabase();
+        SERVER_DATABASE(server);
 
         struct Case {
             const char *name;
@@ -380,12 +358,7 @@ private slots:
     // the user is told, and the program connects again.
     void connectionLostWhileWorking()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        QString why;
-        PgCluster *cluster = PgCluster::get(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString server = serverDatabase();
+        SERVER_DATABASE(server);
         Fixture f(server);
         const qint64 gaugeId = f.addGauge();
         Merolin &w = f.window();
@@ -395,7 +368,7 @@ private slots:
         {
             Transaction t(f.db());
             QVERIFY(f.db().insert("Sprawdzenia", Record().set("ID", gaugeId).set("IDid", 1)));
-            QVERIFY(cluster->dropConnections(server.section('/', -1)));
+            QVERIFY(PgCluster::get()->dropConnections(server.section('/', -1)));
             QString err;
             QVERIFY(!f.db().insert("Pomiary", Record().set("ID", gaugeId).set("IDid", 1), &err));
             QVERIFY2(err.contains("przerwane"), qPrintable(err));
@@ -412,10 +385,7 @@ private slots:
     // whole (all its rows, no row without its check), no correction lost.
     void twoStationsAtOnce()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        const QString server = serverDatabase();
-        QVERIFY(!server.isEmpty());
+        SERVER_DATABASE(server);
         Database db;
         QVERIFY(openWithSchema(db, server));
         QVERIFY(gauges::insert(db, Record().set("ID", 1).set("NumerF", "WSPÓLNY")));

@@ -459,13 +459,7 @@ private slots:
     // identity is taken when its measurement begins, long before its rows are stored.
     void serverIdentitiesAreTakenAtOnce()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        QString why;
-        PgCluster *cluster = PgCluster::get(&why);
-        QVERIFY2(cluster, qPrintable(why));
-        const QString where = cluster->newDatabase(&why);
-        QVERIFY2(!where.isEmpty(), qPrintable(why));
+        SERVER_DATABASE(where);
         Database a, b;
         QVERIFY(startFresh(a, where));
         QVERIFY(b.OpenServer(where).ok());
@@ -599,13 +593,9 @@ private slots:
     // The server holds every field to its range by itself, as the file's program does before writing.
     void serverKeepsTheFieldsRanges()
     {
-        if (PgCluster::unavailable())
-            QSKIP(PgCluster::skipMessage());
-        QString why;
-        PgCluster *cluster = PgCluster::get(&why);
-        QVERIFY2(cluster, qPrintable(why));
+        SERVER_DATABASE(where);
         Database db;
-        QVERIFY(startFresh(db, cluster->newDatabase()));
+        QVERIFY(startFresh(db, where));
         const char *refused[] = {
             "INSERT INTO [Glowica] ([Input]) VALUES (256)",
             "INSERT INTO [Glowica] ([Input]) VALUES (-1)",

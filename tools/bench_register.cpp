@@ -205,6 +205,19 @@ struct Sqlite {
     }
 };
 
+// One rebuild as the activation performs it: its whole time in ms, and in *registerPart the time
+// without the checks/results view of the selected gauge.
+double timeRebuild(RegisterView *reg, double *registerPart)
+{
+    QElapsedTimer t;
+    t.start();
+    reg->WypG1();
+    reg->selectGauge();
+    const double total = t.nsecsElapsed() / 1e6;
+    *registerPart = total - reg->lastDependentViewsNs() / 1e6;
+    return total;
+}
+
 // The register rebuild on a server: part (c) above. `fileRegister` is the file's register part in ms.
 bool serverRebuild(AppState &fileState, const QString &folder, QString address, int row, int runs, double fileRegister)
 {
@@ -252,15 +265,12 @@ bool serverRebuild(AppState &fileState, const QString &folder, QString address, 
     RegisterView *reg = window.registerView();
     std::vector<double> rebuild, registerOnly;
     for (int i = 0; i < runs + 2; ++i) {
-        QElapsedTimer t;
-        t.start();
-        reg->WypG1();
-        reg->selectGauge();
-        const double total = t.nsecsElapsed() / 1e6;
+        double part = 0;
+        const double total = timeRebuild(reg, &part);
         if (i < 2)
             continue;
         rebuild.push_back(total);
-        registerOnly.push_back(total - reg->lastDependentViewsNs() / 1e6);
+        registerOnly.push_back(part);
     }
     const double c = median(registerOnly);
     std::printf("(c) server: grid rows %d, rebuild WypG1 + selection, whole: %8.2f ms\n", reg->model()->rowCount(),
@@ -348,14 +358,12 @@ int main(int argc, char **argv)
     long engineRows = 0;
     for (int i = 0; i < runs + 2; ++i) {
         // (a) the rebuild as the activation performs it.
+        double part = 0;
+        const double total = timeRebuild(reg, &part);
+        const double dependent = total - part;
+        // The same followed by drawing the grid, for reference.
         QElapsedTimer t;
         t.start();
-        reg->WypG1();
-        reg->selectGauge();
-        const double total = t.nsecsElapsed() / 1e6;
-        const double dependent = reg->lastDependentViewsNs() / 1e6;
-        // The same followed by drawing the grid, for reference.
-        t.restart();
         reg->WypG1();
         reg->selectGauge();
         reg->grid()->viewport()->repaint();

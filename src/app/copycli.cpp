@@ -21,20 +21,21 @@ int run(const QString &folder, const QString &address, QTextStream &out, QTextSt
             << Qt::endl;
         return 2;
     }
+    auto explain = [&](const Database::OpenResult &r) {
+        err << startup::openProblemText(static_cast<int>(r.status), r.path, dir, r.detail)
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            << Qt::endl;
+    };
     Database from;
     const Database::OpenResult source = from.OpenBaza(dir);
     if (!source.ok()) {
-        err << startup::openProblemText(static_cast<int>(source.status), source.path, dir, source.detail)
-                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-            << Qt::endl;
+        explain(source);
         return 2;
     }
     Database to;
     const Database::OpenResult target = to.OpenServer(address);
     if (!target.ok()) {
-        err << startup::openProblemText(static_cast<int>(target.status), target.path, dir, target.detail)
-                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-            << Qt::endl;
+        explain(target);
         return target.status == Database::OpenStatus::BadAddress ? 1 : 3;
     }
     copying::Report report;

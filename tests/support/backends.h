@@ -30,3 +30,17 @@ bool openWithSchema(Database &db, const QString &location, QString *why = nullpt
             QSKIP(PgCluster::skipMessage());                                                       \
         QVERIFY2(!var.isEmpty(), qPrintable(why_));                                                \
     } while (false)
+
+// In a test function of the server alone: a fresh database on the cluster, its address in `var`,
+// skipping when the server programs are missing.
+#define SERVER_DATABASE(var)                                                                       \
+    QString var;                                                                                   \
+    do {                                                                                           \
+        if (PgCluster::unavailable())                                                              \
+            QSKIP(PgCluster::skipMessage());                                                       \
+        QString why_;                                                                              \
+        PgCluster *cluster_ = PgCluster::get(&why_);                                               \
+        QVERIFY2(cluster_, qPrintable(why_));                                                      \
+        var = cluster_->newDatabase(&why_);                                                        \
+        QVERIFY2(!var.isEmpty(), qPrintable(why_));                                                \
+    } while (false)
