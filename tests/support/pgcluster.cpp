@@ -122,7 +122,10 @@ bool PgCluster::start(QString *why)
         *why = QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed");
         return false;
     }
-    g_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/merolin-pg-XXXXXX"));
+    // Run as root, the server's user must reach the folder: /tmp is open to everyone, a private
+    // TMPDIR may not be.
+    g_dir = std::make_unique<QTemporaryDir>((asRoot() ? QStringLiteral("/tmp") : QDir::tempPath())
+                                            + QStringLiteral("/merolin-pg-XXXXXX"));
     if (!g_dir->isValid()) {
         *why = QStringLiteral("no temporary folder");
         return false;
