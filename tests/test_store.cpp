@@ -823,6 +823,44 @@ private slots:
         QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 0);
         QVERIFY(!correctionRefusedText(WriteOutcome::ChangedElsewhere, "sprawdzenia").isEmpty());
     }
+
+    // The server's address as a laboratory writes it; a password is never taken from it.
+    void serverAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("parts");   // user|host|port|database, or empty when refused
+        QTest::addColumn<QString>("written");
+        QTest::newRow("name and port") << "postgresql://merolin@serwer.lab:5433/merolin" << "merolin|serwer.lab|5433|merolin"
+                                       << "postgresql://merolin@serwer.lab:5433/merolin";
+        QTest::newRow("short scheme, default port") << " postgres://ala@10.0.0.5/lab " << "ala|10.0.0.5|0|lab"
+                                                    << "postgresql://ala@10.0.0.5/lab";
+        QTest::newRow("socket folder") << "postgresql://m@%2Fvar%2Frun%2Fpostgresql/baza"
+                                       << "m|/var/run/postgresql|0|baza" << "postgresql://m@%2Fvar%2Frun%2Fpostgresql/baza";
+        QTest::newRow("IPv6") << "postgresql://m@[::1]:5432/b" << "m|::1|5432|b" << "postgresql://m@[::1]:5432/b";
+        QTest::newRow("no user") << "postgresql://serwer/b" << "|serwer|0|b" << "postgresql://serwer/b";
+        QTest::newRow("password") << "postgresql://m:tajne@serwer/b" << "" << "postgresql://m@serwer/b";
+        QTest::newRow("no database") << "postgresql://m@serwer/" << "" << "postgresql://m@serwer/";
+        QTest::newRow("parameters") << "postgresql://m@serwer/b?sslmode=disable" << "" << "postgresql://m@serwer/b?sslmode=disable";
+        QTest::newRow("bad port") << "postgresql://m@serwer:99999/b" << "" << "postgresql://m@serwer:99999/b";
+        QTest::newRow("a folder") << "/home/lab/dane" << "" << "/home/lab/dane";
+    }
+    void serverAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, parts);
+        QFETCH(QString, written);
+        QString why;
+        const auto a = ServerAddress::parse(text, &why);
+        QCOMPARE(a.has_value(), !parts.isEmpty());
+        if (a) {
+            QCOMPARE(QStringList({a->user, a->host, QString::number(a->port), a->database}).join('|'), parts);
+            QCOMPARE(a->text(), written);
+        } else {
+            QVERIFY(!why.isEmpty());
+            QVERIFY(!why.contains("tajne"));
+            QCOMPARE(ServerAddress::shown(text), written);
+        }
+    }
 };
 
 QTEST_MAIN(TestStore)
