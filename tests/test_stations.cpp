@@ -11,6 +11,7 @@
 #include "app/wyborbazy.h"
 #include "backends.h"
 #include "checks/popspr.h"
+#include "print/certwindows.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "pgcluster.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,6 +242,32 @@ private slots:
         QVERIFY2(f.msg.lastText().contains("Czujnik nie istnieje już w bazie danych."), qPrintable(f.msg.lastText()));
         QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Baza]"), 0);
         QVERIFY(!f.state.currentGauge);
+    }
+
+    // The certificate's texts of a check, edited while another station changed them: refused, nothing
+    // printed, the other station's texts kept.
+    void certificateTextsAtTwoStations_data() { addBackendRows(); }
+    void certificateTextsAtTwoStations()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        const qint64 checkId = f.addCheck(f.addGauge(), std::vector<double>(11, 1.0), std::vector<double>(11, 2.0));
+        OtherStation other(f);
+        QVERIFY(other.db);
+        Merolin &w = f.window();
+        onModal([&](QWidget *win) {
+            auto *c = qobject_cast<SwiadectwoC *>(win);
+            QCOMPARE(correctCheck(*other.db, *readCheck(*other.db, checkId), Record().set("Op8", "Zakład B")),
+                     WriteOutcome::Written);
+            c->Text8->setPlainText("Zakład A");
+            press(win, "Command1", f);
+        }, "SwiadectwoC");
+        w.actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QCOMPARE(readCheck(f.db(), checkId)->text("Op8"), QStringLiteral("Zakład B"));
+        QCOMPARE(f.state.currentCheck->text("Op8"), QStringLiteral("Zakład B"));
     }
 
     // The server given on the command line, remembered through "Baza danych", and used at the next

@@ -245,8 +245,23 @@ void SwiadectwoC::drukuj()
         changes.set(QStringLiteral("Op%1").arg(r.op), t.isEmpty() ? QVariant() : QVariant(t));
     }
     QString err;
-    if (m_state.currentCheck
-        && !storeCheckCorrection(m_state.db(), m_state.currentCheck->integer(QStringLiteral("IDid")), changes, &err)) {
+    WriteOutcome outcome = WriteOutcome::Written;
+    if (m_state.currentCheck) {
+        // The texts as this window found them: another station may have changed them meanwhile.
+        Record seen;
+        seen.set(QStringLiteral("IDid"), m_state.currentCheck->value(QStringLiteral("IDid")));
+        for (const QString &f : changes.fields())
+            seen.set(f, m_state.currentCheck->value(f));
+        outcome = correctCheck(m_state.db(), seen, changes, &err);
+    }
+    if (outcome == WriteOutcome::ChangedElsewhere || outcome == WriteOutcome::Deleted) {
+        // Nothing is printed from texts that are no longer the check's; the main window shows it anew.
+        m_state.msg().beep();
+        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("sprawdzenia")), 2, 16, kUwaga);
+        closeCancelled();
+        return;
+    }
+    if (outcome == WriteOutcome::Failed) {
         m_state.msg().beep();
         m_state.msg().Komunikat(QStringLiteral("Nie zapisano treści świadectwa w bazie danych.") + QLatin1Char('\r')
                                     + QStringLiteral("(") + err + QStringLiteral(")"),
