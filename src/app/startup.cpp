@@ -128,7 +128,8 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
                               "połączyć się z serwerem „%1”.")
             .arg(path);
     case Database::OpenStatus::ServerFailed:
-        return QStringLiteral("Nie można połączyć się z serwerem bazy danych „%1”.").arg(path) + why;
+        return QStringLiteral("Nie można połączyć się z serwerem bazy danych „%1”.").arg(path) + why + cr
+               + QStringLiteral("(Hasło program bierze ze zmiennej PGPASSWORD albo z pliku ~/.pgpass.)");
     }
     return QString();
 }
