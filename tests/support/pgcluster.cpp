@@ -81,6 +81,35 @@ bool giveToServerUser(const QString &path)
     return pw && chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) == 0;
 }
 
+// The folder of the clusters; run as root, the server's user must reach it: /tmp is open to
+// everyone, a private TMPDIR may not be.
+QString clustersFolder() { return asRoot() ? QStringLiteral("/tmp") : QDir::tempPath(); }
+
+// A test program that was killed (a time limit) leaves its cluster running: such a cluster, whose
+// program is gone, is stopped and its folder removed.
+void reapOrphans(const QString &bin)
+{
+    const QDir tmp(clustersFolder());
+    for (const QString &name : tmp.entryList({QStringLiteral("merolin-pg-*")}, QDir::Dirs)) {
+        const QString root = tmp.filePath(name);
+        QFile owner(root + QStringLiteral("/owner.pid"));
+        if (!owner.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const qint64 pid = owner.readAll().trimmed().toLongLong(&ok);
+        owner.close();
+        if (!ok || pid <= 0 || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            continue;
+        QString why;
+        if (QFileInfo::exists(root + QStringLiteral("/data/postmaster.pid")))
+            runServerProgram(bin + QStringLiteral("/pg_ctl"),
+                             {QStringLiteral("-D"), root + QStringLiteral("/data"), QStringLiteral("-m"),
+                              QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+                             &why, 60000);
+        QDir(root).removeRecursively();
+    }
+}
+
 } // namespace
 
 bool PgCluster::unavailable() { return serverBinFolder().isEmpty(); }
@@ -122,15 +151,18 @@ bool PgCluster::start(QString *why)
         *why = QStringLiteral("Qt's PostgreSQL driver (libqt6sql6-psql) is not installed");
         return false;
     }
-    // Run as root, the server's user must reach the folder: /tmp is open to everyone, a private
-    // TMPDIR may not be.
-    g_dir = std::make_unique<QTemporaryDir>((asRoot() ? QStringLiteral("/tmp") : QDir::tempPath())
-                                            + QStringLiteral("/merolin-pg-XXXXXX"));
+    reapOrphans(m_bin);
+    g_dir = std::make_unique<QTemporaryDir>(clustersFolder() + QStringLiteral("/merolin-pg-XXXXXX"));
     if (!g_dir->isValid()) {
         *why = QStringLiteral("no temporary folder");
         return false;
     }
     m_root = g_dir->path();
+    {
+        QFile owner(m_root + QStringLiteral("/owner.pid"));
+        if (owner.open(QIODevice::WriteOnly))
+            owner.write(QByteArray::number(QCoreApplication::applicationPid()));
+    }
     m_socket = m_root + QStringLiteral("/sock");
     const QString data = m_root + QStringLiteral("/data");
     const QString pwfile = m_root + QStringLiteral("/pw");
