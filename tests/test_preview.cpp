@@ -9,6 +9,7 @@
 #include "print/certwindows.h"
 #include "print/preview.h"
 #include "print/surface.h"
+#include "store/checks.h"
 #include "ui/datepick.h"
 #include "testenv.h"
 
@@ -130,6 +131,24 @@ private slots:
         QVERIFY(stored->isNull("Op3"));
         // The missing caption file was reported and created.
         QVERIFY(QFile::exists(r.f.folder + "/DrukS.TXT"));
+    }
+
+    // A check deleted (at another station) while its text window was open: "&Drukuj" says so and no
+    // certificate of a check that is gone is previewed.
+    void textsOfACheckDeletedMeanwhile()
+    {
+        CertificateRun r;
+        onModal([&](QWidget *w) {
+            QVERIFY(deleteCheck(r.f.db(), r.check));
+            r.f.msg.clear();
+            clickChild(w, "Command1");
+        }, "SwiadectwoC");
+        r.f.window().actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QVERIFY(!r.f.state.DialogAccepted);
+        QCOMPARE(r.f.msg.texts(), QStringList{correctionRefusedText(WriteOutcome::Deleted, QStringLiteral("sprawdzenia"))});
+        QVERIFY(!QFile::exists(r.f.folder + "/DrukS.TXT"));   // no preview was opened
     }
 
     void noReadingsStopsTheCommand()
