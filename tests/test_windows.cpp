@@ -196,11 +196,13 @@ QStringList clippedTexts(QWidget *window)
     return out;
 }
 
+// A dialog without a minimise button; only the print previews have a maximise button.
 bool isFixedDialog(QWidget *w)
 {
     const Qt::WindowFlags f = w->windowFlags();
+    const bool preview = w->objectName() == QLatin1String("DrukR") || w->objectName() == QLatin1String("DrukS");
     return (f & Qt::WindowType_Mask) == Qt::Dialog && (f & Qt::CustomizeWindowHint)
-           && !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+           && !(f & Qt::WindowMinimizeButtonHint) && bool(f & Qt::WindowMaximizeButtonHint) == preview;
 }
 
 // What a user does in each window of the flows below: fills it in and goes on, or closes it.
@@ -276,8 +278,9 @@ private slots:
         QCOMPARE(e.f.msg.unexpectedQuestions, 0);
     }
 
-    // Every window a command opens is a fixed dialog (no minimise or maximise button) whose parent
-    // is the window beneath it, the main window; when the command is over the main window is active.
+    // Every window a command opens is a dialog without a minimise button (a maximise button only on the
+    // print previews) whose parent is the window beneath it, the main window; when the command is over
+    // the main window is active.
     void commandsOpenDialogsOverTheMainWindow_data()
     {
         QTest::addColumn<QString>("command");

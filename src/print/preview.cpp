@@ -172,9 +172,10 @@ void PagePicture::paintEvent(QPaintEvent *)
 // --- PrintPreview ---
 
 PrintPreview::PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent, dialogFlags(true)), m_state(state)
+    : QDialog(parent, dialogFlags(true) | Qt::WindowMaximizeButtonHint), m_state(state)
 {
-    // A fixed dialog like every other modal window, opened over the whole screen.
+    // A dialog like every other modal window, opened over the whole screen; it keeps a maximise
+    // button (and no minimise button) so that a page can be looked at in a smaller window too.
     guardModalWindow(this);
     setObjectName(name);
     setWindowTitle(caption);
