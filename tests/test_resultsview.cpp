@@ -440,6 +440,20 @@ private slots:
             QCOMPARE(w.text(2 * k + 2, col), p == 3 ? QString("1") : QString("2"));
             QCOMPARE(w.background(2 * k + 1, col), p != 3 ? yellow : white);
         }
+        // One decimal shown: 3,2 and 4,7 differ by the hysteresis 1,5, although as 32-bit values they do not.
+        Fixture t;
+        t.addGauge(gaugeFields(1.5, 100));
+        std::vector<double> low(16, 0.0), high(16, 1.0);
+        low[5] = 3.2;
+        high[5] = 4.7;
+        high[6] = 1.5;
+        t.addCheck(1, low, high);
+        ErrorGridModel &x = *select(t, 1).grid2Model();
+        QCOMPARE(t.state.ValueFormat, QString("0.0"));
+        for (int p = 0; p <= 15; ++p) {
+            const int k = p / 10, col = p % 10 + 2;
+            QCOMPARE(x.background(2 * k + 1, col), p == 5 || p == 6 ? yellow : white);
+        }
     }
 
     // The series switch shows and stores the second series only in the "2" fields; another gauge

@@ -226,7 +226,9 @@ double OznaczHist(ErrorGridModel &g, int N, double h, const QString &valueFormat
                 M = std::max(M, std::fabs(d));
             if (!compare || isNull(u) || isNull(d))
                 continue;
-            if (static_cast<float>(std::fabs(d - u)) >= hs) {
+            // The difference of two shown values is a whole number of the shown steps; formatting it takes
+            // away what the 32-bit values add (4,7 - 3,2 is 1.4999998 as floats).
+            if (NaLiczbe(formatNumber(std::fabs(d - u), valueFormat)) >= hs) {
                 g.setBackground(upRow, col, ErrorGridModel::hysteresisColor());
                 g.setBackground(downRow, col, ErrorGridModel::hysteresisColor());
             }
