@@ -36,7 +36,10 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
-    parser.addHelpOption();
+    // Qt's own help option describes itself in English; every text the user reads is Polish.
+    QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Wypisuje opis opcji i kończy pracę."));
+    parser.addOption(help);
     QCommandLineOption folder(QStringLiteral("database-folder"),
                               QStringLiteral("Folder bazy danych dla tego uruchomienia."), QStringLiteral("DIR"));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Zapisuje wydruk sprawdzenia do pliku PDF i kończy."),
@@ -58,6 +61,8 @@ int main(int argc, char **argv)
                               QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
     parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
     parser.process(app);
+    if (parser.isSet(help))
+        parser.showHelp(0);
 
     if (parser.isSet(copyTo)) {
         QTextStream out(stdout), err(stderr);
