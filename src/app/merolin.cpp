@@ -60,21 +60,19 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     m_gauges->setParent(this);
 
     connect(&m_state, &AppState::menusChanged, this, &Merolin::updateDataSourceMenu);
-    // Damage found inside a window is dealt with once no window is open any more (the activation
-    // step that follows every command); found by the main window itself, at once.
-    m_state.db().setDamageHandler([this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!QApplication::activeModalWidget())
-                recoverFromDamage();
-        });
-    });
-    // So is a connection to the server lost while working.
-    m_state.db().setConnectionLostHandler([this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!QApplication::activeModalWidget())
-                recoverFromLostConnection();
-        });
-    });
+    // Damage found inside a window, or a connection to the server lost there, is dealt with once no
+    // window is open any more (the activation step that follows every command); found by the main
+    // window itself, at once.
+    auto recoverWhenNoWindow = [this](void (Merolin::*recover)()) {
+        return [this, recover] {
+            QTimer::singleShot(0, this, [this, recover] {
+                if (!QApplication::activeModalWidget())
+                    (this->*recover)();
+            });
+        };
+    };
+    m_state.db().setDamageHandler(recoverWhenNoWindow(&Merolin::recoverFromDamage));
+    m_state.db().setConnectionLostHandler(recoverWhenNoWindow(&Merolin::recoverFromLostConnection));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // A fixed window: minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QTextStream>
-#include <cmath>
 
 namespace printcli {
 
@@ -46,13 +45,6 @@ protected:
 private:
     QTextStream &m_err;
 };
-
-// The evaluation of a stored series over the check's result fields, as the results view shows them.
-void putFreshResults(Record &check, int series, const ErrorResults &r)
-{
-    for (int i = 0; i < ErrorResults::Count; ++i)
-        check.set(results::resultField(i, series), isNull(r[i]) ? QVariant() : QVariant(double(float(r[i]))));
-}
 
 } // namespace
 
@@ -128,7 +120,8 @@ int run(const Options &o, QTextStream &err)
             continue;
         WczytajSerie(stored.rows, state.LastPointIndex, state.ApplyDeviceDeviations, state.PointDeviations,
                      state.UpErrors, state.DownErrors);
-        putFreshResults(*check, s, ObliczBledy(state.UpErrors, state.DownErrors, state.evalParams()));
+        // The evaluation of the stored series, as the results view shows it.
+        results::putStoredResults(*check, s, ObliczBledy(state.UpErrors, state.DownErrors, state.evalParams()));
         if (s == series)
             any = true;
     }
@@ -136,15 +129,6 @@ int run(const Options &o, QTextStream &err)
         err << printing::noReadingsText() << Qt::endl;
         return 3;
     }
-    double M = 0;
-    for (const auto *a : {&state.UpErrors, &state.DownErrors})
-        for (double v : *a)
-            if (!isNull(v))
-                M = std::max(M, std::fabs(v));
-    state.MaxAbsError = M;
-    state.CurrentSeries = series;
-    state.CurrentCheckId = checkId;
-
     // The texts as the text window would propose them; nothing is stored.
     for (int op : {1, 2, 3, 4, 5, 6, 8, 9}) {
         const QString t = certtexts::checkText(op, *check, state.settings, gauge);

@@ -75,6 +75,18 @@ QString defaultDatabaseFolder()
     return data;
 }
 
+namespace {
+// What the user can do about a damaged file: restore the copy in the folder when there is one,
+// else `otherwise`.
+QString restoreOrChooseText(const QString &folder, const QString &otherwise)
+{
+    const QString copy = Database::usersCopy(folder);
+    return copy.isEmpty() ? otherwise
+                          : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
+                                .arg(QDir::toNativeSeparators(copy));
+}
+} // namespace
+
 QString openProblemText(int status, const QString &path, const QString &folder, const QString &detail)
 {
     const QString cr = QStringLiteral("\r");
@@ -116,11 +128,7 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
         return QStringLiteral("Plik bazy danych „%1” jest uszkodzony; program z niego nie korzysta i niczego w nim "
                               "nie zmienia.")
                    .arg(QDir::toNativeSeparators(path))
-               + why + cr
-               + (Database::usersCopy(folder).isEmpty()
-                      ? choose
-                      : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
-                            .arg(QDir::toNativeSeparators(Database::usersCopy(folder))));
+               + why + cr + restoreOrChooseText(folder, choose);
     case Database::OpenStatus::BadAddress:
         return QStringLiteral("Niepoprawny adres serwera bazy danych „%1”.").arg(path) + cr + detail;
     case Database::OpenStatus::NoServerDriver:
@@ -147,11 +155,7 @@ QString damagedWhileWorkingText(const QString &path, const QString &folder)
     return QStringLiteral("Plik bazy danych „%1” okazał się uszkodzony. Program przestał z niego korzystać: "
                           "od tej chwili nic w nim nie zapisano.")
                .arg(QDir::toNativeSeparators(path))
-           + QStringLiteral("\r")
-           + (Database::usersCopy(folder).isEmpty()
-                  ? QStringLiteral("Wskaż inny folder bazy danych.")
-                  : QStringLiteral("Można odtworzyć bazę z kopii „%1” albo wskazać inny folder bazy danych.")
-                        .arg(QDir::toNativeSeparators(Database::usersCopy(folder))));
+           + QStringLiteral("\r") + restoreOrChooseText(folder, QStringLiteral("Wskaż inny folder bazy danych."));
 }
 
 bool offerUsersCopy(AppState &state)

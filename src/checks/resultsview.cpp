@@ -554,10 +554,7 @@ void ResultsView::showCheck()
     // The window shows the fresh results even when they could not be stored.
     Record shown = check;
     if (m_lastStore == results::StoreOutcome::Failed)
-        for (int i = 0; i < ErrorResults::Count; ++i) {
-            const double v = m_state.ErrorResults[i];
-            shown.set(results::resultField(i, series), isNull(v) ? QVariant() : QVariant(double(static_cast<float>(v))));
-        }
+        results::putStoredResults(shown, series, m_state.ErrorResults);
     m_state.currentCheck = shown;
 
     WypG3(*m_grid2Model, m_state.UpErrors, m_state.DownErrors, N, m_state.ValueFormat);
@@ -608,13 +605,7 @@ void ResultsView::showCheck()
 
 void ResultsView::fillBoxes(const Record &check)
 {
-    Image3->setToolTip(QString());
-    for (std::size_t b = 0; b < XPText1.size(); ++b) {
-        setBox(int(b), QString(), false);
-        XPText1[b]->show();
-        captionLabel[b]->show();
-        unitLabel[b]->show();
-    }
+    clearBoxes();
 
     const Record &gauge = *m_state.currentGauge;
     const int series = m_state.CurrentSeries == 2 ? 2 : 1;

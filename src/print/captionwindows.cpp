@@ -25,7 +25,7 @@ OknoF::OknoF(AppState &state, QWidget *parent)
     Comand2 = place(new QPushButton(QStringLiteral("&Anuluj")), 2400, 900, 1215, 435);
     Comand2->setObjectName(QStringLiteral("Comand2"));
     connect(Comand1, &QPushButton::clicked, this, &OknoF::zapisz);
-    connect(Comand2, &QPushButton::clicked, this, &OknoF::anuluj);
+    connect(Comand2, &QPushButton::clicked, this, &OknoF::closeCancelled);
     installKeyPreview();
     Text1->setFocus();
 }
@@ -40,12 +40,6 @@ void OknoF::zapisz()
         return;
     }
     m_state.DialogAccepted = true;
-    hide();
-}
-
-void OknoF::anuluj()
-{
-    m_state.DialogAccepted = false;
     hide();
 }
 
@@ -79,7 +73,7 @@ OpisDruk::OpisDruk(AppState &state, CaptionTable &table, QWidget *parent)
     Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 5760, 5100, 1215, 435);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &OpisDruk::zapisz);
-    connect(Command2, &QPushButton::clicked, this, &OpisDruk::anuluj);
+    connect(Command2, &QPushButton::clicked, this, &OpisDruk::closeCancelled);
     connect(Grid1, &QTableWidget::cellDoubleClicked, this, &OpisDruk::editCell);
     installKeyPreview();
 }
@@ -114,8 +108,3 @@ void OpisDruk::zapisz()
     hide();
 }
 
-void OpisDruk::anuluj()
-{
-    m_state.DialogAccepted = false;
-    hide();
-}

@@ -14,14 +14,13 @@ public:
     explicit OknoF(AppState &state, QWidget *parent = nullptr);
 
     void zapisz();   // "&Zapisz": a text that cannot be a caption is refused with a notice
-    void anuluj();   // "&Anuluj"
 
     QLineEdit *Text1 = nullptr;
     QPushButton *Comand1 = nullptr;
     QPushButton *Comand2 = nullptr;
 
 protected:
-    void cancelAction() override { anuluj(); }
+    void cancelAction() override { closeCancelled(); }
 };
 
 class OpisDruk : public ModalForm {
@@ -31,7 +30,6 @@ public:
     OpisDruk(AppState &state, CaptionTable &table, QWidget *parent = nullptr);
 
     void zapisz();
-    void anuluj();
     // Double-click on a cell: OknoF asks for its new text.
     void editCell(int row, int column);
 
@@ -40,7 +38,7 @@ public:
     QPushButton *Command2 = nullptr;
 
 protected:
-    void cancelAction() override { anuluj(); }
+    void cancelAction() override { closeCancelled(); }
 
 private:
     CaptionTable &m_table;

@@ -101,7 +101,7 @@ USwiadectwo::USwiadectwo(AppState &state, QWidget *parent)
     Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 5280, 5640, 1215, 420);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &USwiadectwo::zapisz);
-    connect(Command2, &QPushButton::clicked, this, &USwiadectwo::anuluj);
+    connect(Command2, &QPushButton::clicked, this, &USwiadectwo::closeCancelled);
     connect(Command3, &QPushButton::clicked, this, &USwiadectwo::insertPlaceholder);
     installKeyPreview();
     Text1->setFocus();
@@ -144,12 +144,6 @@ void USwiadectwo::zapisz()
         return;
     }
     m_state.DialogAccepted = true;
-    hide();
-}
-
-void USwiadectwo::anuluj()
-{
-    m_state.DialogAccepted = false;
     hide();
 }
 
@@ -196,7 +190,7 @@ SwiadectwoC::SwiadectwoC(AppState &state, QWidget *parent)
     Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 4920, top + 465, 1215, 420);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &SwiadectwoC::drukuj);
-    connect(Command2, &QPushButton::clicked, this, &SwiadectwoC::anuluj);
+    connect(Command2, &QPushButton::clicked, this, &SwiadectwoC::closeCancelled);
     setDateBox(Text7, Image1);
     installKeyPreview();
     Text1->setFocus();
@@ -276,8 +270,3 @@ void SwiadectwoC::drukuj()
     hide();
 }
 
-void SwiadectwoC::anuluj()
-{
-    m_state.DialogAccepted = false;
-    hide();
-}

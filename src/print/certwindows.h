@@ -18,7 +18,6 @@ public:
     explicit USwiadectwo(AppState &state, QWidget *parent = nullptr);
 
     void zapisz();
-    void anuluj();
     // The picture button beside List1: the selected placeholder into "Przedmiot wzorcowania".
     void insertPlaceholder();
 
@@ -37,7 +36,7 @@ public:
     QPushButton *Command2 = nullptr;   // "&Anuluj"
 
 protected:
-    void cancelAction() override { anuluj(); }
+    void cancelAction() override { closeCancelled(); }
 };
 
 class SwiadectwoC : public ModalForm {
@@ -50,7 +49,6 @@ public:
     void arrangeForReport();
 
     void drukuj();   // "&Drukuj"
-    void anuluj();   // "&Anuluj"
 
     QPlainTextEdit *Text1 = nullptr;   // Op1
     QPlainTextEdit *Text8 = nullptr;   // Op8
@@ -66,7 +64,7 @@ public:
     QPushButton *Command2 = nullptr;   // "&Anuluj"
 
 protected:
-    void cancelAction() override { anuluj(); }
+    void cancelAction() override { closeCancelled(); }
 
 private:
     struct Row {

@@ -382,24 +382,23 @@ void PrintPreview::nextPage()
 void PrintPreview::zoomOut()
 {
     m_zoom.zoomOut();
-    SSCommand6->setEnabled(m_zoom.canZoomOut);
-    SSCommand5->setEnabled(m_zoom.canZoomIn);
-    redraw();
-    layoutWindow();
+    zoomChanged();
 }
 
 void PrintPreview::zoomOne()
 {
     m_zoom.one();
-    SSCommand6->setEnabled(true);
-    SSCommand5->setEnabled(true);
-    redraw();
-    layoutWindow();
+    zoomChanged();
 }
 
 void PrintPreview::zoomIn()
 {
     m_zoom.zoomIn();
+    zoomChanged();
+}
+
+void PrintPreview::zoomChanged()
+{
     SSCommand6->setEnabled(m_zoom.canZoomOut);
     SSCommand5->setEnabled(m_zoom.canZoomIn);
     redraw();
@@ -592,7 +591,6 @@ CaptionTable &DrukR::captionTable() { return m_data.captions; }
 
 void DrukR::drawShownPage(Surface &s, double zoom)
 {
-    m_pager.PageNo = PageNo;
     report::PDT(s, zoom, PageNo, m_pager.ExtraPageIndex, m_data, true);
     m_pager.PageNo = PageNo;
     Picture1->setFocus();
@@ -608,14 +606,7 @@ void DrukR::turnPage(bool forward)
     PageNo = m_pager.PageNo;
 }
 
-QString DrukR::pageLabel() const
-{
-    // Computed as the page was asked for: page 3 drawn in place of page 2 counts as the second.
-    ReportPager shown = m_pager;
-    if (shown.MainPageCount == 2 && shown.PageNo == 3)
-        shown.PageNo = 2;
-    return shown.label();
-}
+QString DrukR::pageLabel() const { return m_pager.label(); }
 
 void DrukR::switchSeries()
 {

@@ -116,6 +116,8 @@ private:
     void buildWidgets();
     void layoutWindow();
     void placePicture();
+    // The zoom buttons follow the zoom's limits; the page is drawn again at the new zoom.
+    void zoomChanged();
     bool writePdfWithNotice(const QString &path);
     QString askPdfPath(const QString &title);
 
@@ -166,8 +168,6 @@ public:
 private:
     ReportData &m_data;
 };
-
-class QPushButton;
 
 // DrukR, "Podgląd wydruku": the test report, with the switch between the two series of a check that has them.
 class DrukR : public PrintPreview {

@@ -44,7 +44,12 @@ void ReportPager::previous()
 
 QString ReportPager::label() const
 {
-    return QStringLiteral("%1/%2").arg(ExtraPageIndex + PageNo).arg(total());
+    return QStringLiteral("%1/%2").arg(pageNumber(PageNo, ExtraPageIndex, MainPageCount)).arg(total());
+}
+
+int ReportPager::pageNumber(int pageNo, int extraPageIndex, int mainPageCount)
+{
+    return extraPageIndex + pageNo - (mainPageCount == 2 && pageNo == 3 ? 1 : 0);
 }
 
 namespace report {
@@ -570,7 +575,7 @@ void PDT(Surface &s, double zoom, int &pageNo, int extraPageIndex, const ReportD
         chartPage(c, off);
     resultsBlock(c, off);
 
-    const int n = extraPageIndex + pageNo - (mainPages == 2 && pageNo == 3 ? 1 : 0);
+    const int n = ReportPager::pageNumber(pageNo, extraPageIndex, mainPages);
     const int total = d.extraPageCount() + mainPages;
     p.font(8, false);
     p.DrP(5000, 14500, c.cap(38) + QString::number(n) + QLatin1Char('/') + QString::number(total), TextAlign::Center);

@@ -48,6 +48,9 @@ struct ReportPager {
     void previous();   // "<<"
     QString label() const;   // "n/total"
     int total() const { return ExtraPageCount + MainPageCount; }
+
+    // The number a page carries: page 3 drawn in place of a missing page 2 counts as the second.
+    static int pageNumber(int pageNo, int extraPageIndex, int mainPageCount);
 };
 
 namespace report {

@@ -117,6 +117,16 @@ QString resultField(int resultIndex, int series)
     return series == 2 ? QStringLiteral("2") + name : name;
 }
 
+namespace {
+QVariant storedResult(double v) { return isNull(v) ? QVariant() : QVariant(static_cast<double>(static_cast<float>(v))); }
+} // namespace
+
+void putStoredResults(Record &check, int series, const ErrorResults &r)
+{
+    for (int i = 0; i < ErrorResults::Count; ++i)
+        check.set(resultField(i, series), storedResult(r[i]));
+}
+
 StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorResults &r, QString *error)
 {
     bool changed = false;
@@ -129,7 +139,7 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
     QVariantList binds;
     for (int i = 0; i < ErrorResults::Count; ++i) {
         sets << quoted(resultField(i, series)) + QStringLiteral(" = ?");
-        binds << (isNull(r[i]) ? QVariant() : QVariant(static_cast<double>(static_cast<float>(r[i]))));
+        binds << storedResult(r[i]);
     }
     QSqlQuery q(db.connection());
     const QString sql = QStringLiteral("UPDATE [Sprawdzenia] SET %1 WHERE [ID] IS ? AND [IDid] IS ?")
@@ -150,8 +160,7 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
             *error = QStringLiteral("Sprawdzenie nie istnieje już w bazie danych.");
         return StoreOutcome::Failed;
     }
-    for (int i = 0; i < ErrorResults::Count; ++i)
-        check.set(resultField(i, series), binds[i]);
+    putStoredResults(check, series, r);
     return StoreOutcome::Written;
 }
 

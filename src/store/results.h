@@ -34,6 +34,10 @@ bool loadSeries(Database &db, const QVariant &gaugeId, const QVariant &checkId, 
 // "2Histereza", "2BladPg", ... for series 2.
 QString resultField(int resultIndex, int series);
 
+// Sets the results into the check's fields of the series as the database holds them (32-bit values,
+// Null where a result is none).
+void putStoredResults(Record &check, int series, const ErrorResults &r);
+
 enum class StoreOutcome { Unchanged, Written, Failed };
 // Stores the results into the check's fields of the series, unless the check (its record as last
 // read) already holds them as stored 32-bit values. On success the record is brought up to date.

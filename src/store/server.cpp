@@ -286,23 +286,19 @@ std::optional<qint64> Database::takeServerIds(const QString &field, const QStrin
                   .arg(dialect::kIdentityTable),
               {t->name, f->name}, error))
         return std::nullopt;
-    QSqlQuery q(m_db);
-    const QString statement =
+    const auto taken = selectOne(
         QStringLiteral("UPDATE %1 SET last_value = GREATEST(last_value, COALESCE((SELECT max(%2) FROM %3), 0)) + ? "
                        "WHERE table_name = ? AND field_name = ? RETURNING last_value")
-            .arg(dialect::kIdentityTable, quoted(f->name), quoted(t->name));
-    bool ok = q.prepare(sql(statement));
-    if (ok) {
-        q.addBindValue(count);
-        q.addBindValue(t->name);
-        q.addBindValue(f->name);
-        ok = q.exec() && q.next();
-    }
-    if (!ok) {
-        failed(q.lastError(), error);
+            .arg(dialect::kIdentityTable, quoted(f->name), quoted(t->name)),
+        {count, t->name, f->name}, error);
+    if (!taken)
+        return std::nullopt;
+    if (taken->isNull(QStringLiteral("last_value"))) {
+        if (error)
+            *error = QStringLiteral("Nie pobrano numeru %1 z tablicy %2.").arg(f->name, t->name);
         return std::nullopt;
     }
-    return q.value(0).toLongLong() - count + 1;
+    return taken->integer(QStringLiteral("last_value")) - count + 1;
 }
 
 bool Database::serverGone(const QSqlError &e) const
