@@ -14,11 +14,7 @@ double shownValue(double value, const QString &format)
 {
     if (isNull(value))
         return kNull;
-    QString t = formatNumber(value, format);
-    t.replace(decimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : kNull;
+    return numberValue(formatNumber(value, format)).value_or(kNull);
 }
 
 std::optional<ForceAverages> forceAverages(const ForceReadings &r, const QString &format)
