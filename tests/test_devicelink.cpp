@@ -215,7 +215,8 @@ private slots:
                 got = reply::decodeBinaryFrame(r).value_or(999);
             } else {
                 got = reply::readMeasurement(r, odZnak.isNull() ? std::nullopt : std::optional<int>(odZnak.toInt()),
-                                             doZnak.isNull() ? std::nullopt : std::optional<int>(doZnak.toInt()));
+                                             doZnak.isNull() ? std::nullopt : std::optional<int>(doZnak.toInt()))
+                          .value;
             }
             QVERIFY2(qAbs(got - expected) < 1e-6,
                      qPrintable(QStringLiteral("%1 read as %2, expected %3")

@@ -144,12 +144,16 @@ private slots:
         QTest::addColumn<double>("maximum");
         QTest::addColumn<double>("spread");
         QTest::addColumn<double>("hysteresis");
+        // Newtons are grams · g_n (9,80665 m/s²): 120 g is 1,18 N, 2 g 0,0196 N.
         QTest::newRow("averages as shown, format 0") << "0" << QList<double>{120, 118, 121, 117, 119, 118} << 120.0
-                                                     << 118.0 << 1.2 << 0.02 << 0.02;
+                                                     << 118.0 << 1.176798 << 0.0196133 << 0.0196133;
         QTest::newRow("118.4 and 118.6 shown as 118 and 119")
-            << "0" << QList<double>{118, 118, 118, 119, 119.2, 118.8} << 118.0 << 119.0 << 1.19 << 0.01 << 0.01;
+            << "0" << QList<double>{118, 118, 118, 119, 119.2, 118.8} << 118.0 << 119.0 << 1.16699135 << 0.00980665
+            << 0.00980665;
         QTest::newRow("format 0.0 keeps a decimal") << "0.0" << QList<double>{120, 118, 121, 117, 119, 118} << 120.0
-                                                    << 117.7 << 1.2 << 0.023 << 0.023;
+                                                    << 117.7 << 1.176798 << 0.022555295 << 0.022555295;
+        QTest::newRow("152 g is 1,49 N") << "0" << QList<double>{152, 152, 152, 152, 152, 152} << 152.0 << 152.0
+                                         << 1.4906108 << 0.0 << 0.0;
     }
     void forceArithmetic()
     {
@@ -180,9 +184,9 @@ private slots:
     void forceResultsOverPoints()
     {
         const auto r = forceResults({{100, 104}, {110, 103}, {96, 97}});
-        QCOMPARE(r->maximum, 1.1);
-        QCOMPARE(r->spread, 0.14);
-        QCOMPARE(r->hysteresis, 0.07);
+        QCOMPARE(r->maximum, 1.0787315);   // 110 g
+        QCOMPARE(r->spread, 0.1372931);    // 14 g
+        QCOMPARE(r->hysteresis, 0.06864655);   // 7 g
     }
 
     void otherArithmetic()
@@ -395,7 +399,7 @@ private slots:
         QTest::mouseClick(p.SSPanel1, Qt::LeftButton);
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(e.msg().messages.isEmpty());
-        QCOMPARE(p.Text4->text(), QStringLiteral("1,20"));
+        QCOMPARE(p.Text4->text(), QStringLiteral("1,18"));   // 120 g · g_n
         QCOMPARE(p.Text3->text(), QStringLiteral("0,02"));
         QCOMPARE(p.Text2->text(), QStringLiteral("0,02"));
         const QVector<Record> force = e.rows(KatForce);
@@ -443,7 +447,7 @@ private slots:
         QCOMPARE(force.size(), 2);
         QCOMPARE(force[0].num("P1"), 7.5);
         QCOMPARE(force[1].num("P1"), 10.0);
-        QCOMPARE(e.f.state.ExtraResult1, 1.0);
+        QCOMPARE(e.f.state.ExtraResult1, 0.980665);   // 100 g · g_n
     }
 
     // "&Zapisz" checks the readings column by column and the balance readings; the editor (or the

@@ -348,7 +348,7 @@ private slots:
             pi->SSPanel1->click();
             pi->SSPanel2->click();
             pi->SSPanel3->click();
-            QCOMPARE(pi->Text4->text(), QStringLiteral("1,20"));
+            QCOMPARE(pi->Text4->text(), QStringLiteral("1,18"));   // 120 g · g_n
             QCOMPARE(pi->Text3->text(), QStringLiteral("0,02"));
             QCOMPARE(pi->Text2->text(), QStringLiteral("0,02"));
             QCOMPARE(pi->Text6->text(), QStringLiteral("3"));
@@ -389,7 +389,7 @@ private slots:
 
         auto check = readCheck(f.db(), newId);
         QVERIFY(check);
-        QCOMPARE(float(check->num("Nacisk")), 1.2f);
+        QCOMPARE(float(check->num("Nacisk")), 1.18f);
         QCOMPARE(float(check->num("ZakresRN")), 0.02f);
         QCOMPARE(float(check->num("HisterezaN")), 0.02f);
         QCOMPARE(float(check->num("ZmianaW")), 3.0f);
@@ -447,6 +447,58 @@ private slots:
         QCOMPARE(sideAfter.size(), 1);
         QCOMPARE(sideAfter[0].num("P2"), sideBefore[0].num("P2"));
         QCOMPARE(float(readCheck(f.db(), newId)->num("ZmianaW")), 3.0f);
+    }
+
+    // A gauge with a measuring-force limit but none for the force's spread and hysteresis: the force
+    // window fills all three boxes, the two without a limit hidden, and the check keeps the force
+    // alone.
+    void forceLimitAloneKeepsTheForceOnly()
+    {
+        Fixture f;
+        const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1).set("FormatDanych", 0).set("NaciskMin", 0.4)
+                                              .set("NaciskMax", 1.5).set("ZakresRN", QVariant())
+                                              .set("HisterezaN", QVariant()));
+        Merolin &w = f.window();
+        selectThroughRegister(f, 1, gaugeId);
+        const qint64 newId = *f.db().NoweID("IDid", "Sprawdzenia");
+        std::vector<double> up, down;
+        makeSeries(10, up, down);
+        onModal([&](QWidget *d) {
+            fillHeader(d, "SP/8", "Nowak", QString());
+            clickChild(d, "Command1");
+        }, "DaneBaza");
+        onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
+        onModal([&](QWidget *p) {
+            auto *pi = qobject_cast<PomiarInne *>(p);
+            QVERIFY(!pi->Text4->isHidden());
+            QVERIFY(pi->Text3->isHidden() && pi->Text2->isHidden());
+            pi->SSPanel1->click();
+            QCOMPARE(pi->Text4->text(), QStringLiteral("1,18"));
+            QCOMPARE(pi->Text3->text(), QStringLiteral("0,02"));   // filled, though hidden
+            QCOMPARE(pi->Text2->text(), QStringLiteral("0,02"));
+            clickChild(p, "Command1");
+        }, "PomiarInne");
+        onModal([&](QWidget *win) {
+            auto *n = qobject_cast<PomNacisk *>(win);
+            n->Text1->setText("0");
+            QTest::keyClick(n->Text1, Qt::Key_Return);
+            for (const char *g : {"120", "118", "121", "117", "119", "118"}) {
+                QTest::keyClicks(n->Text1, g);
+                QTest::keyClick(n->Text1, Qt::Key_Return);
+            }
+            for (QLineEdit *b : n->Text2)
+                b->setText("95");
+            clickChild(win, "Command1");
+        }, "PomNacisk");
+        w.actSprNowe->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+
+        const auto check = readCheck(f.db(), newId);
+        QVERIFY(check);
+        QCOMPARE(float(check->num("Nacisk")), 1.18f);
+        QVERIFY(check->isNull("ZakresRN"));
+        QVERIFY(check->isNull("HisterezaN"));
     }
 
     // Cancelling in any of the three windows writes nothing; the next check gets the same IDid. The

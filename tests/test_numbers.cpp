@@ -73,6 +73,63 @@ private slots:
         QVERIFY(std::isfinite(NaLiczbe(text)));
         if (numeric)
             QCOMPARE(static_cast<float>(*numberValue(text)), NaLiczbe(text));
+        QCOMPARE(static_cast<float>(leadingNumber(text)), NaLiczbe(text));
+    }
+
+    // The leading number in double precision with the decimals it was written with: a device's
+    // 0,998 stays the decimal it is.
+    void leadingNumberKeepsTheDigits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("device reply") << "+0.9980\r\n" << 0.998 << 4;
+        QTest::newRow("comma, unit after") << "9,994 mm" << 9.994 << 3;
+        QTest::newRow("whole") << "7" << 7.0 << 0;
+        QTest::newRow("negative exponent") << "998e-3" << 0.998 << 3;
+        QTest::newRow("exponent over the decimals") << "1,5e2" << 150.0 << 0;
+        QTest::newRow("exponent under the decimals") << "2,5E-1" << 0.25 << 2;
+        QTest::newRow("zero correction") << "-0,010" << -0.01 << 3;
+        QTest::newRow("no number") << "Err" << 0.0 << 0;
+        QTest::newRow("beyond 32 bits") << "1e39" << 0.0 << 0;
+    }
+    void leadingNumberKeepsTheDigits()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        int d = -1;
+        QCOMPARE(leadingNumber(text, &d), value);
+        QCOMPARE(d, decimals);
+    }
+
+    // Conformity is decided on the values as shown: a result that shows the same as its limit
+    // meets it, whatever the stored value's last bits.
+    void exceedsAsShown_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("exceeds");
+        QTest::newRow("1.99997425 / 2") << 1.99997425 << 2.0 << "0" << false;
+        QTest::newRow("2.0000935 / 2") << 2.0000935 << 2.0 << "0" << false;
+        QTest::newRow("6.0005188 / 6") << 6.0005188 << 6.0 << "0" << false;
+        QTest::newRow("6.0005188 / 6, three decimals") << 6.0005188 << 6.0 << "0.000" << true;
+        QTest::newRow("2.5 shows 3 / 2") << 2.5 << 2.0 << "0" << true;
+        QTest::newRow("2.4 shows 2 / 2") << 2.4 << 2.0 << "0" << false;
+        QTest::newRow("1.49 / 1.5 N") << 1.4906 << 1.5 << "0.00" << false;
+        QTest::newRow("1.505 shows 1,51 / 1.5 N") << 1.505 << 1.5 << "0.00" << true;
+        QTest::newRow("below a negative limit") << -3.0 << -2.0 << "0.0" << false;
+        QTest::newRow("Null value") << kNull << 2.0 << "0" << false;
+        QTest::newRow("Null limit") << 99.0 << kNull << "0" << false;
+    }
+    void exceedsAsShown()
+    {
+        QFETCH(double, value);
+        QFETCH(double, limit);
+        QFETCH(QString, format);
+        QFETCH(bool, exceeds);
+        QCOMPARE(::exceedsAsShown(value, limit, format), exceeds);
     }
 
     void formatLiczby_data()

@@ -9,6 +9,8 @@
 #include "app/startup.h"
 #include "checks/danebaza.h"
 #include "checks/evaluation.h"
+#include "checks/resultboxes.h"
+#include "checks/resultsview.h"
 #include "fixture.h"
 #include "measure/devicelink.h"
 #include "measure/measuringwindow.h"
@@ -17,6 +19,10 @@
 #include "measure/portmapping.h"
 #include "measure/progressbar.h"
 #include "modaldriver.h"
+#include "print/captions.h"
+#include "print/printcommands.h"
+#include "print/surface.h"
+#include "requirements/rozw.h"
 #include "scriptedmessenger.h"
 #include "serialline.h"
 #include "store/checks.h"
@@ -134,26 +140,38 @@ private slots:
 
     void indicationError_data()
     {
-        QTest::addColumn<float>("nominal");
-        QTest::addColumn<float>("reading");
+        QTest::addColumn<double>("nominal");
+        QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("changeSign");
-        QTest::addColumn<float>("zero");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("2.003 at 2") << 2.0f << 2.003f << false << 0.0f << "-3,00";
-        QTest::newRow("-2.003 at 2, sign changed") << 2.0f << -2.003f << true << 0.0f << "-3,00";
-        QTest::newRow("1.010 at 1, zero 0.010") << 1.0f << 1.010f << false << 0.010f << "0,00";
-        QTest::newRow("0.9975 at 1") << 1.0f << 0.9975f << false << 0.0f << "2,50";
-        QTest::newRow("zero correction negative") << 0.5f << 0.49f << false << -0.01f << "0,00";
-        QTest::newRow("at 0") << 0.0f << 0.0f << false << 0.0f << "0,00";
+        QTest::addColumn<QString>("zero");
+        QTest::addColumn<double>("error");   // exactly
+        QTest::newRow("2.003 at 2") << 2.0 << QByteArray("+2.003") << false << "0" << -3.0;
+        QTest::newRow("-2.003 at 2, sign changed") << 2.0 << QByteArray("-2.003") << true << "0" << -3.0;
+        QTest::newRow("1.010 at 1, zero 0.010") << 1.0 << QByteArray("+1.010") << false << "0,010" << 0.0;
+        QTest::newRow("0.9975 at 1") << 1.0 << QByteArray("+0.9975") << false << "0" << 2.5;
+        QTest::newRow("zero correction negative") << 0.5 << QByteArray("+0.49") << false << "-0,01" << 0.0;
+        QTest::newRow("at 0") << 0.0 << QByteArray("+0.000") << false << "0" << 0.0;
+        // What 32-bit arithmetic made 1.99997425 and 6.0005188, failing limits of 2 and 6 µm.
+        QTest::newRow("0.998 at 1") << 1.0 << QByteArray("+0.998") << false << "0" << 2.0;
+        QTest::newRow("9.994 at 10") << 10.0 << QByteArray("+9.9940") << false << "0" << 6.0;
+        QTest::newRow("9.996 at 10, zero 0.0001") << 10.0 << QByteArray("+9.9961") << false << "0,0001" << 4.0;
+        QTest::newRow("0.1 µm resolution") << 24.9 << QByteArray("+24.8937") << false << "0" << 6.3;
+        QTest::newRow("resolution of the zero correction") << 3.0 << QByteArray("+2.99") << false << "0,0005" << 10.5;
+        QTest::newRow("exponent") << 1.0 << QByteArray("+998e-3") << false << "0" << 2.0;
     }
     void indicationError()
     {
-        QFETCH(float, nominal);
-        QFETCH(float, reading);
+        QFETCH(double, nominal);
+        QFETCH(QByteArray, reply);
         QFETCH(bool, changeSign);
-        QFETCH(float, zero);
-        QFETCH(QString, error);
-        QCOMPARE(shown(devicereading::indicationError(nominal, reading, changeSign, zero)), error);
+        QFETCH(QString, zero);
+        QFETCH(double, error);
+        const reply::Measurement r = reply::readMeasurement(reply + "\r\n", std::nullopt, std::nullopt);
+        int zeroDecimals = 0;
+        const double z = leadingNumber(zero, &zeroDecimals);
+        QCOMPARE(devicereading::indicationError(nominal, r.value, changeSign, z,
+                                                devicereading::errorDecimals(r.decimals, zeroDecimals)),
+                 error);
     }
 
     void limit_data()
@@ -184,7 +202,8 @@ private slots:
         QVERIFY(!devicereading::isTransmissionError(0, 0));
         QVERIFY(devicereading::isTransmissionError(0, 1));
         QVERIFY(!devicereading::isTransmissionError(0.001f, 1));
-        QVERIFY(devicereading::isTransmissionError(1e37f, 1, devicereading::indicationError(1, 1e37f, false, 0)));
+        QVERIFY(devicereading::isTransmissionError(1e37, 1, devicereading::indicationError(1, 1e37, false, 0, 0)));
+        QVERIFY(devicereading::isTransmissionError(1e39, 1));
         QVERIFY(devicereading::isTransmissionError(0, 0, -std::numeric_limits<float>::infinity()));
     }
 
@@ -253,7 +272,7 @@ private slots:
         QVERIFY(!w->SSCheck2->isChecked());
         QCOMPARE(w->focusWidget(), w->SSCommand1);
         QVERIFY(!w->Text1->isEnabled());
-        QCOMPARE(w->zeroCorrection(), 0.010f);
+        QCOMPARE(w->zeroCorrection(), 0.010);
         QCOMPARE(w->SSCommand1->text(), QStringLiteral("&Czytaj"));
         QCOMPARE(w->Command3->text(), QStringLiteral("&< Cofnij"));
         QCOMPARE(w->SSCheck1->text(), QStringLiteral("Potwierdź"));
@@ -465,7 +484,7 @@ private slots:
         w->Command3->click();
         QCOMPARE(w->pointIndex(), 3);
         QCOMPARE(w->Label3->text(), QStringLiteral("3,00"));
-        QCOMPARE(w->nominal(), 3.0f);
+        QCOMPARE(w->nominal(), 3.0);
         QCOMPARE(w->focusWidget(), w->SSCommand1);
         // A reading now is the top point's again, downward.
         w->processReply("+2.999\r\n");
@@ -828,6 +847,117 @@ private slots:
         }
         const ErrorResults results = ObliczBledy(storedUp, storedDown, f.state.evalParams());
         QCOMPARE(float(check->num("BladP")), float(results[ErrorResults::indexOf("BladP")]));
+    }
+
+    // A check read from the device exactly at the gauge's limits meets them: the device's readings
+    // are exact decimals, so the errors are the whole micrometres it meant (32-bit arithmetic made
+    // them 1.99997425 and 6.0005188 and failed the gauge), and the boxes, the badge, the comparison
+    // window and the certificate all say what the page shows: "2" against 2, "6" against 6.
+    void checkAtTheLimitsFromTheSimulator()
+    {
+        Fixture f;
+        SerialLine line;
+        REQUIRE_SERIAL_LINE(line);
+        const int N = 10;
+        // Upward errors 2 µm at 1 mm and 6 µm at 10 mm, downward 4 µm at 10 mm: hysteresis 2, the
+        // whole-range error and the 10 % and 20 % windows 6.
+        std::vector<double> readings;
+        for (int i = 0; i <= N; ++i)
+            readings.push_back(i == 1 ? 0.998 : i == N ? 9.994 : i);
+        for (int i = N; i >= 0; --i)
+            readings.push_back(i == N ? 9.996 : i);
+        QByteArray values;
+        for (double r : readings)
+            values += QByteArray::number(r, 'f', 4) + "\n";
+        const QString file = freshTempDir() + "/values.txt";
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(values);
+        }
+        QVERIFY(line.startSimulator({"--values", file, "--decimals", "4", "--request", "#D"}));
+        QVERIFY(f.state.writeSettings(Record().set("NumerCom", 1).set("Input", 1)));
+        f.addGauge(Record().set("Zakres", 10).set("Skok", 1000).set("FormatDanych", 0).set("Histereza", 2)
+                       .set("BladP", 6).set("Blad2", 6).set("Blad1", 6).set("NaciskMin", 0.4).set("NaciskMax", 1.5));
+        Merolin &m = f.window();
+        QCOMPARE(f.state.LastPointIndex, N);
+        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
+        const qint64 checkId = *f.db().NoweID("IDid", "Sprawdzenia");
+
+        onModal([&](QWidget *d) {
+            qobject_cast<DaneBaza *>(d)->Text7->setText("SP/8");
+            qobject_cast<DaneBaza *>(d)->Text4->setText("Nowak");
+            clickChild(d, "Command1");
+        }, "DaneBaza");
+        onModal([&](QWidget *win) {
+            auto *w = qobject_cast<Pomiary *>(win);
+            w->Command1->click();
+            for (int k = 0; k < 2 * (N + 1); ++k) {
+                const int before = w->pointIndex();
+                const bool wasUp = w->goingUp();
+                w->SSCommand1->click();
+                QVERIFY2(QTest::qWaitFor([&] { return w->pointIndex() != before || w->goingUp() != wasUp; }, 3000),
+                         qPrintable(QStringLiteral("no reading at step %1").arg(k)));
+            }
+            QCOMPARE(w->Label2->text(), QStringLiteral("0,00"));
+            w->Command1->click();
+        }, "Pomiary", 30000);
+        onModal([&](QWidget *p) {
+            qobject_cast<PomiarInne *>(p)->Text4->setText("1,5");   // the force at its upper limit
+            clickChild(p, "Command1");
+        }, "PomiarInne");
+        m.actSprNowe->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+
+        // Stored as the device meant them.
+        const auto check = readCheck(f.db(), checkId);
+        QVERIFY(check);
+        QCOMPARE(check->num("Histereza"), 2.0);
+        for (const char *name : {"BladP", "BladPg", "Blad2", "Blad1"})
+            QCOMPARE(check->num(name), 6.0);
+        const auto up = f.db().selectOne("SELECT P1 FROM Pomiary WHERE IDid = ? ORDER BY IDP", {checkId});
+        QCOMPARE(up->num("P1"), 2.0);
+
+        // The main window: the values show the limits and none of them is over.
+        ResultsView &rv = *m.resultsView();
+        QCOMPARE(f.state.currentCheck->integer("IDid"), checkId);
+        const QStringList shownValues{"2", "6", "6", "6"};
+        for (int box : {5, 6, 7, 8}) {
+            QCOMPARE(rv.XPText1[std::size_t(box)]->text(), shownValues[box - 5]);
+            QVERIFY2(rv.XPText1[std::size_t(box)]->palette().color(QPalette::Base) != ResultsView::redBox(),
+                     qPrintable(QString::number(box)));
+        }
+        QCOMPARE(rv.XPText1[kForceBox]->text(), QStringLiteral("1,50"));
+        QVERIFY(rv.XPText1[kForceBox]->palette().color(QPalette::Base) != ResultsView::redBox());
+        QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik spełnia wymagania"));
+
+        // The comparison window marks nothing.
+        const RozWCells cells = computeRozW(*f.state.currentGauge, *f.state.currentCheck, 1, f.state.ValueFormat);
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(!cells.red[std::size_t(i)], qPrintable(QString::number(i)));
+        QCOMPARE(cells.result[5], QStringLiteral("2"));
+        QCOMPARE(cells.result[6], QStringLiteral("6"));
+
+        // The certificate prints each value beside its permitted value, the same.
+        CertificateData d = printing::certificateData(f.state);
+        captions::fillNumbered(d.captions);
+        RecordingSurface page;
+        certificate::PDT(page, 1, 2, d, false);
+        auto rowOf = [&](const QString &caption) {
+            QStringList row;
+            double y = -1;
+            for (const RecordingSurface::Op &o : page.of(RecordingSurface::Op::Text))
+                if (o.text == caption && o.x1 == 1100)
+                    y = o.y1;
+            for (const RecordingSurface::Op &o : page.of(RecordingSurface::Op::Text))
+                if (o.y1 == y && o.x1 > 1100)
+                    row << o.text;
+            return row;
+        };
+        QCOMPARE(rowOf("36"), (QStringList{"2 [µm]", "2 [µm]"}));
+        QCOMPARE(rowOf("37"), (QStringList{"6 [µm]", "6 [µm]"}));
+        QCOMPARE(rowOf("31"), (QStringList{"1,50 [N]", "0,40 - 1,50 [N]"}));
     }
 };
 

@@ -303,6 +303,19 @@ private slots:
         QCOMPARE(t["C32"].y, 2900.0);
         QVERIFY(!t.contains("C33"));
         QCOMPARE(t["C34"].y, 3300.0);
+        // Each row's value and permitted value: the force spread with two decimals, the side-force
+        // row with the change of indication (2,0 against 4,0), the spread of indications with its own.
+        auto row = [&r](double y) {
+            QStringList texts;
+            for (const Op &o : r.of(Op::Text))
+                if (o.y1 - 1000 == y + 100 && o.x1 - 1000 > 100)
+                    texts << o.text;
+            return texts;
+        };
+        QCOMPARE(row(2800), (QStringList{"0,02 [N]", "0,50 [N]"}));
+        QCOMPARE(row(3200), (QStringList{"1,0 [µm]", "3,0 [µm]"}));
+        QCOMPARE(t["C35"].y, 3700.0);
+        QCOMPARE(row(3600), (QStringList{"2,0 [µm]", "4,0 [µm]"}));
         QCOMPARE(t["3,5 [µm]"].y, 4100.0);
         QCOMPARE(t["C40"].y, 5700.0);
         QVERIFY(!t.contains("C41"));

@@ -101,25 +101,25 @@ private slots:
         QTest::addColumn<QVariant>("odZnak");
         QTest::addColumn<QVariant>("doZnak");
         QTest::addColumn<QByteArray>("cut");
-        QTest::addColumn<float>("value");
+        QTest::addColumn<double>("value");
         const QVariant none;
-        QTest::newRow("+1.25 CR LF, no fields") << QByteArray("+1.25\r\n") << none << none << QByteArray("+1.25\r\n") << 1.25f;
-        QTest::newRow("+1.25 CR LF, 3/3") << QByteArray("+1.25\r\n") << QVariant(3) << QVariant(3) << QByteArray("+1.25\r\n") << 1.25f;
-        QTest::newRow("+1.25 CR LF, 10/-") << QByteArray("+1.25\r\n") << QVariant(10) << none << QByteArray("+1.25\r\n") << 1.25f;
-        QTest::newRow("+1.25 CR LF, -/1") << QByteArray("+1.25\r\n") << none << QVariant(1) << QByteArray("+1.25\r\n") << 1.25f;
-        QTest::newRow("XY1,5 CR, 3/3") << QByteArray("XY1,5\r") << QVariant(3) << QVariant(3) << QByteArray("1,5") << 1.5f;
-        QTest::newRow("XY1,5 CR, 3/2") << QByteArray("XY1,5\r") << QVariant(3) << QVariant(2) << QByteArray("1,") << 1.0f;
-        QTest::newRow("XY1,5 CR, 3/-") << QByteArray("XY1,5\r") << QVariant(3) << none << QByteArray("1,5\r") << 1.5f;
-        QTest::newRow("XY1,5 CR, -/2") << QByteArray("XY1,5\r") << none << QVariant(2) << QByteArray("XY") << 0.0f;
-        QTest::newRow("XY1,5 CR, no fields") << QByteArray("XY1,5\r") << none << none << QByteArray("XY1,5\r") << 0.0f;
-        QTest::newRow("minus from the first minus") << QByteArray("M1 -0.500 mm\r\n") << QVariant(5) << none << QByteArray("-0.500 mm\r\n") << -0.5f;
-        QTest::newRow("a plus wins over an earlier minus") << QByteArray("A-1+2\r") << none << none << QByteArray("+2\r") << 2.0f;
-        QTest::newRow("start past the end") << QByteArray("12\r") << QVariant(9) << QVariant(2) << QByteArray() << 0.0f;
-        QTest::newRow("start 0 counts as 1") << QByteArray("12\r") << QVariant(0) << none << QByteArray("12\r") << 12.0f;
-        QTest::newRow("negative start counts as 1") << QByteArray("12\r") << QVariant(-4) << QVariant(1) << QByteArray("1") << 1.0f;
-        QTest::newRow("count 0") << QByteArray("12\r") << QVariant(1) << QVariant(0) << QByteArray() << 0.0f;
-        QTest::newRow("negative count") << QByteArray("12\r") << none << QVariant(-3) << QByteArray() << 0.0f;
-        QTest::newRow("count past the end") << QByteArray("12\r") << QVariant(2) << QVariant(40) << QByteArray("2\r") << 2.0f;
+        QTest::newRow("+1.25 CR LF, no fields") << QByteArray("+1.25\r\n") << none << none << QByteArray("+1.25\r\n") << 1.25;
+        QTest::newRow("+1.25 CR LF, 3/3") << QByteArray("+1.25\r\n") << QVariant(3) << QVariant(3) << QByteArray("+1.25\r\n") << 1.25;
+        QTest::newRow("+1.25 CR LF, 10/-") << QByteArray("+1.25\r\n") << QVariant(10) << none << QByteArray("+1.25\r\n") << 1.25;
+        QTest::newRow("+1.25 CR LF, -/1") << QByteArray("+1.25\r\n") << none << QVariant(1) << QByteArray("+1.25\r\n") << 1.25;
+        QTest::newRow("XY1,5 CR, 3/3") << QByteArray("XY1,5\r") << QVariant(3) << QVariant(3) << QByteArray("1,5") << 1.5;
+        QTest::newRow("XY1,5 CR, 3/2") << QByteArray("XY1,5\r") << QVariant(3) << QVariant(2) << QByteArray("1,") << 1.0;
+        QTest::newRow("XY1,5 CR, 3/-") << QByteArray("XY1,5\r") << QVariant(3) << none << QByteArray("1,5\r") << 1.5;
+        QTest::newRow("XY1,5 CR, -/2") << QByteArray("XY1,5\r") << none << QVariant(2) << QByteArray("XY") << 0.0;
+        QTest::newRow("XY1,5 CR, no fields") << QByteArray("XY1,5\r") << none << none << QByteArray("XY1,5\r") << 0.0;
+        QTest::newRow("minus from the first minus") << QByteArray("M1 -0.500 mm\r\n") << QVariant(5) << none << QByteArray("-0.500 mm\r\n") << -0.5;
+        QTest::newRow("a plus wins over an earlier minus") << QByteArray("A-1+2\r") << none << none << QByteArray("+2\r") << 2.0;
+        QTest::newRow("start past the end") << QByteArray("12\r") << QVariant(9) << QVariant(2) << QByteArray() << 0.0;
+        QTest::newRow("start 0 counts as 1") << QByteArray("12\r") << QVariant(0) << none << QByteArray("12\r") << 12.0;
+        QTest::newRow("negative start counts as 1") << QByteArray("12\r") << QVariant(-4) << QVariant(1) << QByteArray("1") << 1.0;
+        QTest::newRow("count 0") << QByteArray("12\r") << QVariant(1) << QVariant(0) << QByteArray() << 0.0;
+        QTest::newRow("negative count") << QByteArray("12\r") << none << QVariant(-3) << QByteArray() << 0.0;
+        QTest::newRow("count past the end") << QByteArray("12\r") << QVariant(2) << QVariant(40) << QByteArray("2\r") << 2.0;
     }
     void measurementCut()
     {
@@ -127,9 +127,9 @@ private slots:
         QFETCH(QVariant, odZnak);
         QFETCH(QVariant, doZnak);
         QFETCH(QByteArray, cut);
-        QFETCH(float, value);
+        QFETCH(double, value);
         QCOMPARE(reply::cutForMeasurement(reply, field(odZnak), field(doZnak)), cut);
-        QCOMPARE(reply::readMeasurement(reply, field(odZnak), field(doZnak)), value);
+        QCOMPARE(reply::readMeasurement(reply, field(odZnak), field(doZnak)).value, value);
     }
 
     void testCut_data()

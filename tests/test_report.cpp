@@ -301,6 +301,52 @@ private slots:
         QCOMPARE(t.value("Warunki").y, 4250.0);
     }
 
+    // The results block of a report of series 2 is series 2's, the hysteresis included, beside its
+    // readings; series 1 prints its own.
+    void resultsBlockOfTheShownSeries_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QString>("reading");      // the upward value at point 0
+        QTest::addColumn<QString>("hysteresis");
+        QTest::addColumn<QStringList>("bladP");    // upward, downward, both
+        QTest::newRow("series 1") << 1 << "-3,0" << "1,5 [µm]" << QStringList{"2,5", "2,5", "2,5 [µm]"};
+        QTest::newRow("series 2") << 2 << "9,0" << "4,5 [µm]" << QStringList{"7,5", "6,5", "7,5 [µm]"};
+    }
+    void resultsBlockOfTheShownSeries()
+    {
+        QFETCH(int, series);
+        QFETCH(QString, reading);
+        QFETCH(QString, hysteresis);
+        QFETCH(QStringList, bladP);
+        StoredReport s;
+        ReportData d = reportOf(250);
+        d.logo = QImage(10, 10, QImage::Format_RGB32);
+        d.check.set("ID", s.f.db().selectOne("SELECT ID FROM Sprawdzenia WHERE IDid = ?", {s.check})->value("ID"))
+            .set("IDid", s.check).set("2Histereza", 4.5).set("2BladPg", 7.5).set("2BladPd", 6.5).set("2BladP", 7.5);
+        QVERIFY(report::WypTablica(s.f.db(), d, series, false));
+        QCOMPARE(d.ShownSeries, series);
+        const RecordingSurface r = page(d, 1);
+        auto row = [&r](const QString &caption) {
+            double y = -1;
+            for (const Op &o : r.of(Op::Text))
+                if (o.text == caption && o.x1 - 1000 == 100)
+                    y = o.y1;
+            QStringList texts;
+            for (const Op &o : r.of(Op::Text))
+                if (o.y1 == y && o.x1 - 1000 > 100 && o.x1 - 1000 < 9000)
+                    texts << o.text;
+            return texts;
+        };
+        QStringList first;
+        for (const Op &o : r.of(Op::Text))
+            if (o.x1 - 1000 == 1050 && o.y1 - 1000 == 4050)
+                first << o.text;
+        QCOMPARE(first, QStringList{reading});
+        // The hysteresis row also carries the heads of the upward and downward columns.
+        QCOMPARE(row("26"), (QStringList{hysteresis, "54", "55"}));
+        QCOMPARE(row("27"), bladP);
+    }
+
     void additionalMeasurements()
     {
         ReportData d = reportOf(100);
@@ -317,10 +363,10 @@ private slots:
         const auto t = texts(r);
         QCOMPARE(t.value("3,2").x, 8332.0);          // one value: the two agree as printed
         QCOMPARE(t.value("1100 [g]").y, 3200.0 + 400 + 500 + 25);
-        QCOMPARE(t.value("11,00 [N]").x, 9950.0);
+        QCOMPARE(t.value("10,79 [N]").x, 9950.0);     // 1100 g · g_n
         QCOMPARE(t.value("1220 [g]").y, 3200.0 + 400 + 500 + 225);
         QVERIFY(t.contains("120 [g]"));             // spread 1220 - 1100
-        QVERIFY(t.contains("52 [g]") && t.contains("0,52 [N]"));
+        QVERIFY(t.contains("52 [g]") && t.contains("0,51 [N]"));
         QVERIFY(t.contains("3,0 [µm]"));            // largest spread of the repeatability columns (-1..2)
         QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75"));
         QVERIFY(t.contains("1,5 [µm]"));
@@ -392,8 +438,8 @@ private slots:
         QVERIFY(t.contains("0,5"));
         for (const char *g : {"120", "118", "121", "117", "119"})
             QVERIFY2(t.contains(QLatin1String(g)), g);
-        QVERIFY(t.contains("118 [g]") && t.contains("1,18 [N]"));   // the smaller average, 117,67 g
-        QVERIFY(t.contains("120 [g]") && t.contains("1,20 [N]"));
+        QVERIFY(t.contains("118 [g]") && t.contains("1,15 [N]"));   // the smaller average, 117,67 g
+        QVERIFY(t.contains("120 [g]") && t.contains("1,18 [N]"));   // g_n: 1,18 N, not 1,20
         QVERIFY(t.contains("52 [g]"));
         QVERIFY(t.contains("3,2"));                                 // 4,7 − 1,5 as stored
         QVERIFY(t.contains("2,0 [µm]"));                            // repeatability −1, 0, 2: largest spread

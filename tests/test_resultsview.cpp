@@ -9,6 +9,7 @@
 #include "checks/resultboxes.h"
 #include "checks/resultsview.h"
 #include "fixture.h"
+#include "requirements/rozw.h"
 #include "print/surface.h"
 #include "store/results.h"
 #include "testenv.h"
@@ -326,6 +327,33 @@ private slots:
         QVERIFY(rv.SSCommand10->isHidden());
     }
 
+    // Readings stored with the last bits of 32-bit arithmetic (as device checks were): the results
+    // show "2" and "6" and meet limits of 2 and 6, in the boxes, the badge and the comparison window.
+    void storedReadingsAtTheLimits()
+    {
+        Fixture f;
+        f.addGauge(Record(gaugeFields(10, 1000)).set("FormatDanych", 0).set("Histereza", 2).set("BladP", 6)
+                       .set("Blad2", 6).set("Blad1", 6));
+        std::vector<double> up(11, 0.0), down(11, 0.0);
+        up[1] = 1.99997425;
+        up[10] = 6.0005188;
+        down[10] = 3.9997101;
+        f.addCheck(1, up, down);
+        ResultsView &rv = select(f, 1);
+        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
+        QVERIFY(f.state.currentCheck->num("Histereza") > 2);   // 2.0008087
+        QVERIFY(f.state.currentCheck->num("BladP") > 6);
+        const QStringList values{"2", "6", "6", "6"};
+        for (int box : {5, 6, 7, 8}) {
+            QCOMPARE(shownText(rv, box), values[box - 5]);
+            QVERIFY2(!isRed(rv, box), qPrintable(QString::number(box)));
+        }
+        QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik spełnia wymagania"));
+        const RozWCells cells = computeRozW(*f.state.currentGauge, *f.state.currentCheck, 1, f.state.ValueFormat);
+        for (int i = 0; i < 11; ++i)
+            QVERIFY2(!cells.red[std::size_t(i)], qPrintable(QString::number(i)));
+    }
+
     void boxRules_data()
     {
         QTest::addColumn<double>("value");
@@ -336,6 +364,10 @@ private slots:
         QTest::newRow("above") << 3.1 << 3.0 << true;
         QTest::newRow("no limit") << 99.0 << kNull << false;
         QTest::newRow("equal as stored") << double(float(0.3)) << 0.3 << false;
+        // Decided as shown: the last bits of a stored value never turn a box red.
+        QTest::newRow("2.0000935 shows the limit") << 2.0000935 << 2.0 << false;
+        QTest::newRow("2.004 shows the limit") << 2.004 << 2.0 << false;
+        QTest::newRow("2.006 shows above it") << 2.006 << 2.0 << true;
     }
     void boxRules()
     {
@@ -365,6 +397,13 @@ private slots:
         QTest::newRow("no lower limit") << 9.0 << kNull << 1.5 << false << QString();
         QTest::newRow("no upper limit") << 9.0 << 0.5 << kNull << false
                                         << QString("Nacisk pomiarowy (wartość maksymalna)  9 / (0,5 do ) [N]");
+        // Two decimals, as shown: 152 g is 1,49 N and meets 1,5 N; 1,505 N shows 1,51.
+        QTest::newRow("1,49 / 1,5") << 1.4906 << 0.5 << 1.5 << false
+                                    << QString("Nacisk pomiarowy (wartość maksymalna)  1,4906 / (0,5 do 1,5) [N]");
+        QTest::newRow("1,51 / 1,5") << 1.505 << 0.5 << 1.5 << true
+                                    << QString("Nacisk pomiarowy (wartość maksymalna)  1,505 / (0,5 do 1,5) [N]");
+        QTest::newRow("0,50 / 0,5") << 0.4996 << 0.5 << 1.5 << false
+                                    << QString("Nacisk pomiarowy (wartość maksymalna)  0,4996 / (0,5 do 1,5) [N]");
     }
     void forceRules()
     {
@@ -376,7 +415,7 @@ private slots:
         const BoxState b = forceBox(force, lower, upper);
         QCOMPARE(b.red, red);
         QCOMPARE(b.tooltip, tooltip);
-        QCOMPARE(b.text, formatNumber(force, "0.0"));
+        QCOMPARE(b.text, formatNumber(force, "0.00"));
         QVERIFY(!forceBox(kNull, lower, upper).visible);
     }
 
@@ -385,9 +424,12 @@ private slots:
     {
         Fixture f;
         f.addGauge(Record(gaugeFields(1, 100)).set("NaciskMin", 0.5).set("NaciskMax", 1.5));
-        f.addCheck(1, upSeries(10), upSeries(10), Record().set("Nacisk", 1.6));
+        f.addCheck(1, upSeries(10), upSeries(10), Record().set("Nacisk", 1.6).set("ZakresRN", 0.03).set("HisterezaN", 0.25));
         ResultsView &rv = select(f, 1);
-        QCOMPARE(shownText(rv, kForceBox), QStringLiteral("1,6"));
+        // Forces with two decimals, as the correction window and the printouts show them.
+        QCOMPARE(shownText(rv, kForceBox), QStringLiteral("1,60"));
+        QCOMPARE(shownText(rv, 4), QStringLiteral("0,03"));
+        QCOMPARE(shownText(rv, 3), QStringLiteral("0,25"));
         QVERIFY(isRed(rv, kForceBox));
         QCOMPARE(rv.XPText1[kForceBox]->toolTip(),
                  QStringLiteral("Nacisk pomiarowy (wartość maksymalna)  1,6 / (0,5 do 1,5) [N]"));

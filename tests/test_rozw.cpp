@@ -84,11 +84,12 @@ private slots:
                  QStringLiteral("Zmiana wskazań wywołana działaniem siły bocznej:               [µm]"));
 
         const RozWCells c = computeRozW(gauge(), check(), 1, "0.00");
-        QCOMPARE(c.lower, QStringLiteral("0,5"));
+        // Forces with two decimals, as the main window and the printouts show them.
+        QCOMPARE(c.lower, QStringLiteral("0,50"));
         QCOMPARE(QStringList(c.requirement.begin(), c.requirement.end()),
-                 (QStringList{"1,5", "0,2", "0,1", "3,0", "4,0", "10,00", "12,00", "8,00", "6,00", "5,00", "3,00"}));
+                 (QStringList{"1,50", "0,20", "0,10", "3,0", "4,0", "10,00", "12,00", "8,00", "6,00", "5,00", "3,00"}));
         QCOMPARE(QStringList(c.result.begin(), c.result.end()),
-                 (QStringList{"1,0", "0,1", "0,1", "2,0", "1,0", "2,00", "5,00", "4,00", "3,00", "2,00", "1,00"}));
+                 (QStringList{"1,00", "0,10", "0,05", "2,0", "1,0", "2,00", "5,00", "4,00", "3,00", "2,00", "1,00"}));
         QVERIFY(redIndices(c).isEmpty());
 
         // Empty fields give empty cells.
@@ -138,7 +139,8 @@ private slots:
         QTest::addColumn<bool>("red");
         QTest::newRow("1,6 above 1,5") << QVariant(1.6) << QVariant(0.5) << QVariant(1.5) << true;
         QTest::newRow("1,5 at the limit") << QVariant(1.5) << QVariant(0.5) << QVariant(1.5) << false;
-        QTest::newRow("1,54 shows 1,5") << QVariant(1.54) << QVariant(0.5) << QVariant(1.5) << false;
+        QTest::newRow("1,504 shows 1,50") << QVariant(1.504) << QVariant(0.5) << QVariant(1.5) << false;
+        QTest::newRow("1,506 shows 1,51") << QVariant(1.506) << QVariant(0.5) << QVariant(1.5) << true;
         QTest::newRow("0,4 below 0,5") << QVariant(0.4) << QVariant(0.5) << QVariant(1.5) << true;
         QTest::newRow("no force measured") << QVariant() << QVariant(0.5) << QVariant(1.5) << false;
         QTest::newRow("no lower limit reads 0") << QVariant(0.1) << QVariant() << QVariant(1.5) << false;
@@ -195,9 +197,9 @@ private slots:
             QCOMPARE(d->size(), QSize(tw(6375), tw(4410)));
             QCOMPARE(d->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
             QVERIFY(!(d->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
-            QCOMPARE(d->lowerCell()->text(), QStringLiteral("0,5"));
-            QCOMPARE(d->requirementCell(0)->text(), QStringLiteral("1,5"));
-            QCOMPARE(d->resultCell(0)->text(), QStringLiteral("1,6"));
+            QCOMPARE(d->lowerCell()->text(), QStringLiteral("0,50"));
+            QCOMPARE(d->requirementCell(0)->text(), QStringLiteral("1,50"));
+            QCOMPARE(d->resultCell(0)->text(), QStringLiteral("1,60"));
             QCOMPARE(paintedBackground(d->resultCell(0)), RozW::markColor());
             QCOMPARE(d->requirementCell(5)->text(), QStringLiteral("10"));
             QCOMPARE(d->resultCell(5)->text(), QStringLiteral("11"));

@@ -11,7 +11,7 @@ struct ResultBoxDef {
     const char *field;        // check field (series 1)
     bool hasSeries2;          // "2"-prefixed field for series 2
     const char *limit;        // gauge field of the limit
-    bool valueFormat;         // ValueFormat, else "0.0"
+    const char *format;       // nullptr: the gauge's ValueFormat
     const char *tooltip;      // tooltip text before the value
     const char *exportLabel;  // label of the clipboard text
 };
@@ -31,13 +31,18 @@ struct BoxState {
     bool red = false;         // above its limit: the verdict is "not met"
 };
 
+// The format of a box's value: its own, or the gauge's ValueFormat.
+QString boxFormat(const ResultBoxDef &def, const QString &valueFormat);
+
 // One result box (OznaczK): hidden for a Null value; the text in the format; the tooltip
 // "<text><value> / <limit><unit>" with the plain numbers (a Null limit gives nothing between " / "
-// and the unit); red when the value is strictly greater than the limit (a Null limit never is).
+// and the unit); red when the value is greater than the limit as both show in the format (a value
+// that shows the same as its limit meets it; a Null limit never is exceeded).
 BoxState OznaczK(double value, double limit, const QString &format, const QString &tooltipText, const QString &unit);
 
-// The measuring-force box: hidden for a Null force; no tooltip and no comparison without a lower
-// limit; red below the lower or above the upper limit (a Null upper limit is not compared).
+// The measuring-force box, in newtons with two decimals: hidden for a Null force; no tooltip and no
+// comparison without a lower limit; red below the lower or above the upper limit as shown (a Null
+// upper limit is not compared).
 BoxState forceBox(double force, double lower, double upper);
 
 // The unit text of the tooltips: the unit label after one blank.

@@ -620,7 +620,7 @@ void ResultsView::fillBoxes(const Record &check)
             if (def.hasSeries2 && series == 2)
                 field.prepend(QLatin1Char('2'));
             st = OznaczK(check.num(field), gauge.num(QString::fromUtf8(def.limit)),
-                         def.valueFormat ? m_state.ValueFormat : QStringLiteral("0.0"),
+                         boxFormat(def, m_state.ValueFormat),
                          QString::fromUtf8(def.tooltip), tooltipUnit(def));
         }
         const std::size_t b = std::size_t(def.box);

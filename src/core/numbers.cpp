@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -13,7 +14,7 @@ bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 // (a comma or a full stop) and at least one digit, and an exponent when digits follow its "e".
 // Returns the index after it, or -1 when no number starts there; *value is the number read in
 // double precision, NaN when it lies beyond what a 32-bit floating value holds.
-int scanNumber(const QString &text, int i, double *value)
+int scanNumber(const QString &text, int i, double *value, int *decimals = nullptr)
 {
     const int n = text.size();
     std::string literal;
@@ -30,6 +31,7 @@ int scanNumber(const QString &text, int i, double *value)
         if (significant)
             ++intDigits;
     }
+    int fractionDigits = 0;
     if (i < n && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))
         && (digits || (i + 1 < n && isAsciiDigit(text[i + 1])))) {
         ++i;
@@ -37,6 +39,7 @@ int scanNumber(const QString &text, int i, double *value)
         while (i < n && isAsciiDigit(text[i])) {
             const char c = char(text[i++].unicode());
             literal += c;
+            ++fractionDigits;
             digits = true;
             if (!significant && c == '0')
                 ++leadingZeros;
@@ -73,6 +76,8 @@ int scanNumber(const QString &text, int i, double *value)
     if (!std::isfinite(static_cast<float>(v)))
         v = kNull;
     *value = negative ? -v : v;
+    if (decimals)
+        *decimals = int(std::clamp<long long>(fractionDigits - exponent, 0, 1000));
     return i;
 }
 
@@ -101,6 +106,17 @@ float NaLiczbe(QString text)
     if (scanNumber(text, skipBlanks(text, 0), &v) < 0 || isNull(v))
         return 0.0f;
     return static_cast<float>(v);
+}
+
+double leadingNumber(const QString &text, int *decimals)
+{
+    double v = 0;
+    int d = 0;
+    if (scanNumber(text, skipBlanks(text, 0), &v, &d) < 0 || isNull(v))
+        v = 0, d = 0;
+    if (decimals)
+        *decimals = d;
+    return v;
 }
 
 bool isNumeric(const QString &text) { return numberValue(text).has_value(); }
@@ -200,6 +216,19 @@ QString formatNumber(const QVariant &value, const QString &format)
     if (!ok)
         return QString();
     return formatNumber(d, format);
+}
+
+double shownValue(double value, const QString &format)
+{
+    if (isNull(value))
+        return kNull;
+    return numberValue(formatNumber(value, format)).value_or(kNull);
+}
+
+bool exceedsAsShown(double value, double limit, const QString &format)
+{
+    const double v = shownValue(value, format), l = shownValue(limit, format);
+    return !isNull(v) && !isNull(l) && v > l;
 }
 
 QString defaultText(double value)

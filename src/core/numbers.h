@@ -29,6 +29,11 @@ bool isNumeric(const QString &text);
 // isNumeric, it is exactly numberValue as a 32-bit value.
 float NaLiczbe(QString text);
 
+// The same leading number in double precision, as written: what a measuring device sends is kept
+// to its last digit. *decimals (when given) is the number of decimals the text gives it (digits
+// after the separator less the exponent, never below 0), i.e. its resolution.
+double leadingNumber(const QString &text, int *decimals = nullptr);
+
 // Format text for n decimals: "0", "0.0", "0.00", ...
 QString FormatLiczby(const QString &n);
 
@@ -37,6 +42,13 @@ QString FormatLiczby(const QString &n);
 // away from zero on the value as stored (a 32-bit value), Null gives an empty text.
 QString formatNumber(double value, const QString &format);
 QString formatNumber(const QVariant &value, const QString &format);
+
+// The value a number has as the format shows it (formatNumber, then read back); Null stays Null.
+double shownValue(double value, const QString &format);
+
+// Whether a result exceeds its limit as both are shown and printed with the format: a result that
+// shows the same as its limit meets it. A Null result or limit never exceeds.
+bool exceedsAsShown(double value, double limit, const QString &format);
 
 // The default text form of a stored value (as the register shows it): up to seven significant
 // digits, no trailing zeros, the locale's decimal separator; Null gives an empty text.

@@ -10,13 +10,6 @@ double typedValue(const QString &text)
     return isSingleNumber(text) ? double(NaLiczbe(text)) : kNull;
 }
 
-double shownValue(double value, const QString &format)
-{
-    if (isNull(value))
-        return kNull;
-    return numberValue(formatNumber(value, format)).value_or(kNull);
-}
-
 std::optional<ForceAverages> forceAverages(const ForceReadings &r, const QString &format)
 {
     for (double v : r)
@@ -35,7 +28,7 @@ std::optional<ForceResults> forceResults(const std::vector<ForceAverages> &avera
         fmin = Mniejszy(Mniejszy(fmin, a.up), a.down);
         h = Wiekszy(h, std::fabs(a.up - a.down));
     }
-    return ForceResults{fmax / 100, (fmax - fmin) / 100, h / 100};
+    return ForceResults{newtonsFromGrams(fmax), newtonsFromGrams(fmax - fmin), newtonsFromGrams(h)};
 }
 
 double sideForceChange(double wmin, double wmax)

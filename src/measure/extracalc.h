@@ -2,19 +2,15 @@
 // The arithmetic of the additional measurements, without windows: measuring-force averages and
 // results, the change of indication under a side force, the largest angular force and the spread
 // of repeated readings. A value that is not a number is kNull.
+#include "core/units.h"
+
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
 
-// Forces in newtons are shown and handed on with two decimals, whatever the gauge's ValueFormat.
-constexpr const char *kForceFormat = "0.00";
-
 // A typed number as a 32-bit value; kNull when the text is not a number a Single field can hold.
 double typedValue(const QString &text);
-
-// The value a number has as the format shows it (formatNumber, then read back); kNull stays kNull.
-double shownValue(double value, const QString &format);
 
 // One point of the measuring-force table: the six balance readings in grams in the order series 1
 // increasing, 1 decreasing, 2 increasing, 2 decreasing, 3 increasing, 3 decreasing.
@@ -28,7 +24,8 @@ struct ForceAverages {
 };
 std::optional<ForceAverages> forceAverages(const ForceReadings &readings, const QString &format);
 
-// The three force results in newtons (grams / 100) from the averages of every point: the largest
+// The three force results in newtons (grams · g_n, newtonsFromGrams) from the averages of every
+// point: the largest
 // average, the spread (largest minus smallest average) and the hysteresis (largest difference
 // between the two averages of a point).
 struct ForceResults {

@@ -14,27 +14,44 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace devicereading {
 
-bool isTransmissionError(float reading, float nominalShown, float error)
+namespace {
+bool fitsSingle(double v) { return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX); }
+} // namespace
+
+bool isTransmissionError(double reading, double nominalShown, double error)
 {
-    return (reading == 0.0f && nominalShown != 0.0f) || !std::isfinite(reading) || !std::isfinite(error);
+    return (reading == 0.0 && nominalShown != 0.0) || !fitsSingle(reading) || !fitsSingle(error);
 }
 
-float indicationError(float nominal, float reading, bool changeSign, float zeroCorrection)
+int errorDecimals(int readingDecimals, int zeroDecimals)
 {
-    float r = changeSign ? -reading : reading;
+    return std::clamp(std::max(readingDecimals, zeroDecimals) - 3, 0, kMaxErrorDecimals);
+}
+
+double indicationError(double nominal, double reading, bool changeSign, double zeroCorrection, int decimals)
+{
+    double r = changeSign ? -reading : reading;
     r = r - zeroCorrection;
-    return 1000.0f * (nominal - r);
+    const double e = 1000.0 * (nominal - r);
+    // Binary doubles cannot hold 0.998 exactly; the device's last digit can.
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, kMaxErrorDecimals));
+    const double scaled = e * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15)
+        return e;
+    return std::round(scaled) / scale;
 }
 
-bool exceedsLimit(float error, std::optional<qint64> limit)
+bool exceedsLimit(double error, std::optional<qint64> limit)
 {
     if (!limit)
         return false;
-    return std::trunc(std::fabs(double(error))) > double(*limit);
+    return std::trunc(std::fabs(error)) > double(*limit);
 }
 
 QString confirmationText(const QString &nominalShown, const QString &errorShown)
@@ -183,7 +200,7 @@ Pomiary::~Pomiary() = default;
 
 void Pomiary::showPoint(int i)
 {
-    m_nominal = static_cast<float>(nominalValue(i));
+    m_nominal = nominalValue(i);
     Label3->setText(nominalText(i));
 }
 
@@ -220,7 +237,7 @@ void Pomiary::start()
     setFrameCaption(QStringLiteral(" Pomiar w górę "), QColor(0, 192, 0));
     SSCommand1->setFocus(Qt::OtherFocusReason);
 
-    m_zero = NaLiczbe(Text1->text());
+    m_zero = leadingNumber(Text1->text(), &m_zeroDecimals);
     Text1->setEnabled(false);
     m_started = true;
     m_running = true;
@@ -281,7 +298,7 @@ void Pomiary::storeCheckBox(const char *field, QCheckBox *box)
     SSCommand1->setFocus(Qt::OtherFocusReason);
 }
 
-float Pomiary::readingOf(const QByteArray &reply) const
+reply::Measurement Pomiary::readingOf(const QByteArray &reply) const
 {
     const Record &s = m_state.settings;
     auto position = [&s](const char *field) -> std::optional<int> {
@@ -310,12 +327,13 @@ void Pomiary::processReply(const QByteArray &reply)
 {
     if (!m_running || m_pointIndex < 0 || m_pointIndex > m_N)
         return;
-    const float r = readingOf(reply);
+    const reply::Measurement r = readingOf(reply);
 
     m_state.msg().beep();
     setWindowTitle(kCaption);
-    const float e = devicereading::indicationError(m_nominal, r, SSCheck2->isChecked(), m_zero);
-    if (devicereading::isTransmissionError(r, NaLiczbe(Label3->text()), e)) {
+    const double e = devicereading::indicationError(m_nominal, r.value, SSCheck2->isChecked(), m_zero,
+                                                    devicereading::errorDecimals(r.decimals, m_zeroDecimals));
+    if (devicereading::isTransmissionError(r.value, NaLiczbe(Label3->text()), e)) {
         setWindowTitle(kCaption + QStringLiteral(" - błąd transmisji lub ustawienia"));
         m_link->clearBuffer();
         return;

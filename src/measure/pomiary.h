@@ -8,6 +8,8 @@
 #include <QColor>
 #include <optional>
 
+#include "measure/replyparser.h"
+
 class DeviceLink;
 class QCheckBox;
 class QFrame;
@@ -19,18 +21,25 @@ class QPushButton;
 namespace devicereading {
 
 // A reading of 0 while the nominal value shown is not 0: the device did not measure (or the line
-// is set up wrongly), and the reading is dropped. So is a reading whose indication error is not a
-// finite number (an absurd reply such as 37 digits): it could never be stored.
-bool isTransmissionError(float reading, float nominalShown, float error = 0.0f);
+// is set up wrongly), and the reading is dropped. So is a reading or an indication error that a
+// 32-bit field cannot hold (an absurd reply such as 37 digits): it could never be stored.
+bool isTransmissionError(double reading, double nominalShown, double error = 0.0);
+
+// The decimals of an indication error in µm that the inputs in mm carry: those of the device's
+// reading and of the zero correction, less three (the nominal values are whole micrometres), never
+// below 0 and at most kMaxErrorDecimals.
+constexpr int kMaxErrorDecimals = 6;
+int errorDecimals(int readingDecimals, int zeroDecimals);
 
 // The indication error in µm of a reading r (mm) at the nominal value (mm): r is negated when
-// asked, the zero correction is taken off, and e = 1000·(nominal − r), in 32-bit arithmetic as the
-// readings are stored.
-float indicationError(float nominal, float reading, bool changeSign, float zeroCorrection);
+// asked, the zero correction is taken off, and e = 1000·(nominal − r), in double precision and
+// rounded to `decimals`, the device's resolution: a reading of 0.998 at 1 mm is exactly 2 µm, as
+// the device meant it, not 1.99997 (which a limit of 2 µm would fail).
+double indicationError(double nominal, double reading, bool changeSign, double zeroCorrection, int decimals);
 
 // The deviation limit of the gauge (`GranO`, none when Null) is exceeded when the whole part of
 // |e| is greater than it.
-bool exceedsLimit(float error, std::optional<qint64> limit);
+bool exceedsLimit(double error, std::optional<qint64> limit);
 
 // The confirmation question for a reading.
 QString confirmationText(const QString &nominalShown, const QString &errorShown);
@@ -45,8 +54,8 @@ public:
 
     // Window state besides the series' (see MeasuringWindow).
     bool started() const { return m_started; }
-    float nominal() const { return m_nominal; }
-    float zeroCorrection() const { return m_zero; }
+    double nominal() const { return m_nominal; }
+    double zeroCorrection() const { return m_zero; }
     DeviceLink *link() const { return m_link; }
 
     // "&Start", or "&Dalej >>" at the end.
@@ -58,7 +67,7 @@ public:
     // One complete reply of the device (terminators included).
     void processReply(const QByteArray &reply);
     // The reading cut out of a reply by the settings record's OdZnak/DoZnak.
-    float readingOf(const QByteArray &reply) const;
+    reply::Measurement readingOf(const QByteArray &reply) const;
 
     QLineEdit *Text1 = nullptr;        // zero correction
     QLabel *Label1_7 = nullptr;        // "Zero (korekta)"
@@ -99,6 +108,7 @@ private:
     DeviceLink *m_link;
     bool m_started = false;
     bool m_running = false;      // between "&Start" and the end state or an interruption
-    float m_nominal = 0;
-    float m_zero = 0;
+    double m_nominal = 0;
+    double m_zero = 0;
+    int m_zeroDecimals = 0;      // decimals of the zero correction as typed (mm)
 };

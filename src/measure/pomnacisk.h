@@ -2,9 +2,10 @@
 // PomNacisk ("Pomiary dodatkowe"): the measuring force read on a balance. At each point of the
 // range three readings with the indications increasing and three decreasing, in grams; each
 // direction averaged per point (with ValueFormat). "&Zapisz" stores the points (Kat 1: P1 the point
-// in mm, P2..P7 the readings in newtons, grams / 100) and the three balance readings at the start
-// of lifting (Kat 3, as typed), and hands back the largest force, its spread and the hysteresis in
-// newtons (ExtraResult1..3).
+// in mm, P2..P7 the readings as grams / 100, the scale rows have always been stored in, so that rows
+// stored earlier read back alike) and the three balance readings at the start of lifting (Kat 3, as
+// typed), and hands back the largest force, its spread and the hysteresis in newtons
+// (ExtraResult1..3, grams · g_n).
 #include "measure/extrawindow.h"
 
 #include "measure/extracalc.h"

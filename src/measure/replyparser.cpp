@@ -65,9 +65,11 @@ QByteArray cutForMeasurement(const QByteArray &reply, std::optional<int> odZnak,
     return cutByPosition(reply, odZnak, doZnak);
 }
 
-float readMeasurement(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak)
+Measurement readMeasurement(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak)
 {
-    return NaLiczbe(replyText(cutForMeasurement(reply, odZnak, doZnak)));
+    Measurement m;
+    m.value = leadingNumber(replyText(cutForMeasurement(reply, odZnak, doZnak)), &m.decimals);
+    return m;
 }
 
 std::optional<double> decodeBinaryFrame(const QByteArray &frame)

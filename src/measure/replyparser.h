@@ -47,9 +47,16 @@ QByteArray cutByPosition(const QByteArray &reply, std::optional<int> odZnak, std
 // otherwise the positional cut.
 QByteArray cutForMeasurement(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak);
 
-// The reading in millimetres: the measuring cut converted with NaLiczbe (a cut without a number
-// gives 0, which the measuring window treats by its zero-reading rule).
-float readMeasurement(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak);
+// The reading in millimetres as the device wrote it: the measuring cut read by the program's number
+// rule (leadingNumber: a comma or a full stop, what follows the number ignored) in double
+// precision, with the number of decimals the device gave it, its resolution. A cut without a
+// number, or one beyond what a 32-bit value holds, gives 0, which the measuring window treats by
+// its zero-reading rule.
+struct Measurement {
+    double value = 0;
+    int decimals = 0;
+};
+Measurement readMeasurement(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak);
 
 // Cut for the transmission test: no sign search, the positional cut, shown unconverted.
 inline QByteArray cutForTest(const QByteArray &reply, std::optional<int> odZnak, std::optional<int> doZnak)

@@ -1,6 +1,7 @@
 #include "print/certificate.h"
 
 #include "core/numbers.h"
+#include "core/units.h"
 #include "print/certtexts.h"
 #include "print/page.h"
 
@@ -19,7 +20,8 @@ struct Row {
 
 // Forces keep the two decimals they are stored with (a spread of 0,02 N would print as 0,0).
 const Row kRows[] = {
-    {31, "Nacisk", "0.00", " [N]"},    {32, "ZakresRN", "0.00", " [N]"}, {33, "HisterezaN", "0.00", " [N]"},
+    {31, "Nacisk", kForceFormat, " [N]"}, {32, "ZakresRN", kForceFormat, " [N]"},
+    {33, "HisterezaN", kForceFormat, " [N]"},
     {34, "RozrzutW", "0.0", " [µm]"},  {35, "ZmianaW", "0.0", " [µm]"},  {36, "Histereza", nullptr, " [µm]"},
     {37, "BladP", nullptr, " [µm]"},   {38, "Blad2", nullptr, " [µm]"},  {39, "Blad1", nullptr, " [µm]"},
     {40, "Blad05", nullptr, " [µm]"},  {41, "Blad01", nullptr, " [µm]"},

@@ -2,6 +2,7 @@
 
 #include "checks/evaluation.h"
 #include "core/numbers.h"
+#include "core/units.h"
 #include "print/certificate.h"
 #include "print/page.h"
 #include "store/extrameasurements.h"
@@ -88,7 +89,7 @@ constexpr int kMaxLines = 1000;
 
 QString fmt(const QVariant &v, const QString &format) { return formatNumber(v, format); }
 QString fmt(double v, const QString &format) { return formatNumber(v, format); }
-const QString kNewtons = QStringLiteral("0.00");
+const QString kNewtons = QLatin1String(kForceFormat);
 
 double at(const std::vector<double> &a, int i)
 {
@@ -247,6 +248,7 @@ void extraPage(Ctx &c, double off)
             p.DrP(375, y + 25, defaultText(r.value(QStringLiteral("P1"))), TextAlign::Center);
             double v[7];
             for (int j = 1; j <= 6; ++j) {
+                // Kept as grams / 100: back to the grams the balance showed.
                 v[j] = 100 * r.num(QStringLiteral("P%1").arg(j + 1));
                 p.box(750 * j, y, 750 * j + 750, y + 200);
                 p.DrP(750 * j + 375, y + 25, fmt(v[j], QStringLiteral("0")), TextAlign::Center);
@@ -282,7 +284,7 @@ void extraPage(Ctx &c, double off)
             const double m = (b1 + b2 + b3) / 3;
             p.DrP(6000, s + 225, fmt(m, QStringLiteral("0")), TextAlign::Center);
             p.DrP(9200, s + 225, fmt(m, QStringLiteral("0")) + QStringLiteral(" [g]"), TextAlign::Right);
-            p.DrP(9950, s + 225, fmt(m / 100, kNewtons) + QStringLiteral(" [N]"), TextAlign::Right);
+            p.DrP(9950, s + 225, fmt(newtonsFromGrams(m), kNewtons) + QStringLiteral(" [N]"), TextAlign::Right);
         }
 
         p.box(6750, t, 10000, s);
@@ -290,7 +292,7 @@ void extraPage(Ctx &c, double off)
             if (isNull(grams))
                 return;
             p.DrP(9200, y, fmt(grams, QStringLiteral("0")) + QStringLiteral(" [g]"), TextAlign::Right);
-            p.DrP(9950, y, fmt(grams / 100, kNewtons) + QStringLiteral(" [N]"), TextAlign::Right);
+            p.DrP(9950, y, fmt(newtonsFromGrams(grams), kNewtons) + QStringLiteral(" [N]"), TextAlign::Right);
         };
         p.DrP(6800, t + 25, c.cap(57));
         summary(t + 25, minimum);
@@ -490,12 +492,17 @@ void resultsBlock(Ctx &c, double off)
         int caption;
         bool errors;      // upward, downward and both; the series prefix applies
         bool newtons;
+        const char *format;   // nullptr: the gauge's ValueFormat
     };
+    // Each value and its requirement are printed as the main window, the comparison window and the
+    // certificate show them, so that the printed figures tell the verdict those give.
     const Row rows[] = {
-        {"Nacisk", 21, false, true},    {"ZakresRN", 22, false, true}, {"HisterezaN", 23, false, true},
-        {"RozrzutW", 24, false, false}, {"ZmianaW", 25, false, false}, {"Histereza", 26, false, false},
-        {"BladP", 27, true, false},     {"Blad2", 28, true, false},    {"Blad1", 29, true, false},
-        {"Blad05", 30, true, false},    {"Blad01", 31, true, false},
+        {"Nacisk", 21, false, true, kForceFormat},    {"ZakresRN", 22, false, true, kForceFormat},
+        {"HisterezaN", 23, false, true, kForceFormat}, {"RozrzutW", 24, false, false, "0.0"},
+        {"ZmianaW", 25, false, false, "0.0"},          {"Histereza", 26, false, false, nullptr},
+        {"BladP", 27, true, false, nullptr},           {"Blad2", 28, true, false, nullptr},
+        {"Blad1", 29, true, false, nullptr},           {"Blad05", 30, true, false, nullptr},
+        {"Blad01", 31, true, false, nullptr},
     };
     double e = top;
     for (const Row &r : rows) {
@@ -508,13 +515,13 @@ void resultsBlock(Ctx &c, double off)
         p.line(0, y, 10000, y);
         p.DrP(100, y + 25, c.cap(r.caption));
         const QString unit = r.newtons ? QStringLiteral(" [N]") : QStringLiteral(" [µm]");
-        const QString format = r.newtons ? kNewtons : d.ValueFormat;
+        const QString format = r.format ? QLatin1String(r.format) : d.ValueFormat;
         QString requirement;
         if (field == QLatin1String("Nacisk"))
-            requirement = fmt(d.gauge.value(QStringLiteral("NaciskMin")), kNewtons) + QStringLiteral(" - ")
-                          + fmt(d.gauge.value(QStringLiteral("NaciskMax")), kNewtons) + unit;
+            requirement = fmt(d.gauge.value(QStringLiteral("NaciskMin")), format) + QStringLiteral(" - ")
+                          + fmt(d.gauge.value(QStringLiteral("NaciskMax")), format) + unit;
         else
-            requirement = (r.newtons ? fmt(d.gauge.value(field), kNewtons) : defaultText(d.gauge.value(field))) + unit;
+            requirement = fmt(d.gauge.value(field), format) + unit;
         if (r.errors) {
             const QString names[3] = {prefix + field + QLatin1Char('g'), prefix + field + QLatin1Char('d'), prefix + field};
             const double xs[3] = {autoEval ? 6000.0 : 7500.0, autoEval ? 7000.0 : 8500.0, autoEval ? 8000.0 : 9500.0};

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "store/record.h"
 #include "core/numbers.h"
+#include "core/units.h"
 #include "ui/komuwagafrm.h"
 #include "ui/twips.h"
 
@@ -50,10 +51,12 @@ const std::array<RozWRow, 11> &rozWRows() { return kRows; }
 RozWCells computeRozW(const Record &gauge, const Record &check, int series, const QString &valueFormat)
 {
     RozWCells c;
-    const QString oneDecimal = QStringLiteral("0.0");
-    c.lower = formatNumber(gauge.value(QStringLiteral("NaciskMin")), oneDecimal);
+    // Forces with two decimals and the two indication changes with one, as the main window's boxes
+    // and the printouts show them, so that all of them mark the same results.
+    const QString newtons = QLatin1String(kForceFormat);
+    c.lower = formatNumber(gauge.value(QStringLiteral("NaciskMin")), newtons);
     for (int i = 0; i < 11; ++i) {
-        const QString format = i >= 5 ? valueFormat : oneDecimal;
+        const QString format = i >= 5 ? valueFormat : i <= 2 ? newtons : QStringLiteral("0.0");
         QString resultField = QLatin1String(kFields[i].result);
         if (kFields[i].series && series == 2)
             resultField.prepend(QLatin1Char('2'));

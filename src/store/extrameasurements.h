@@ -11,7 +11,7 @@
 // Kinds of additional measurement (InnePomiary.Kat).
 enum ExtraKat : int {
     KatSideForce = 0,        // P1 Wmin, P2 Wmax [µm]
-    KatForce = 1,            // one row per point: P1 the point [mm], P2..P7 six readings [N]
+    KatForce = 1,            // one row per point: P1 the point [mm], P2..P7 six readings [g / 100]
     KatRepeatability = 2,    // one row per line: P1 its number, P2..P4 three readings [µm]
     KatBalance = 3,          // P1..P3 the balance at the start of lifting, as typed [g]
     KatAngularForce = 4      // P1..P3 F1..F3, P4 Fmax [N]
