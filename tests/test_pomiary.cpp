@@ -169,9 +169,10 @@ private slots:
         const reply::Measurement r = reply::readMeasurement(reply + "\r\n", std::nullopt, std::nullopt);
         int zeroDecimals = 0;
         const double z = leadingNumber(zero, &zeroDecimals);
-        QCOMPARE(devicereading::indicationError(nominal, r.value, changeSign, z,
-                                                devicereading::errorDecimals(r.decimals, zeroDecimals)),
-                 error);
+        const double e = devicereading::indicationError(nominal, r.value, changeSign, z,
+                                                        devicereading::errorDecimals(r.decimals, zeroDecimals));
+        // Exactly, not within a tolerance: the last bits are what a limit check would trip over.
+        QVERIFY2(e == error, qPrintable(QString::number(e, 'g', 17)));
     }
 
     void limit_data()

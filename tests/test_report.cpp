@@ -290,6 +290,13 @@ private slots:
                 bottom = std::max(bottom, o.y1 - 1000);
         QCOMPARE(bottom, 9900.0 + 250 * 9 + 250);
 
+        // The two changes of indication keep one decimal whatever the gauge's format, as the main
+        // window and the certificate show them.
+        d.ValueFormat = "0";
+        t = texts(page(d, 1));
+        QCOMPARE(t.value("3,2 [µm]").x, 9500.0);
+        QCOMPARE(t.value("3,0 [µm]").x, 9500.0);   // the spread of indications
+
         // A long Op1 stops at y 4150; the next block follows the last printed line.
         QStringList many;
         for (int i = 1; i <= 20; ++i)
@@ -333,7 +340,7 @@ private slots:
                     y = o.y1;
             QStringList texts;
             for (const Op &o : r.of(Op::Text))
-                if (o.y1 == y && o.x1 - 1000 > 100 && o.x1 - 1000 < 9000)
+                if (o.y1 == y && o.x1 - 1000 > 100)
                     texts << o.text;
             return texts;
         };
@@ -342,9 +349,10 @@ private slots:
             if (o.x1 - 1000 == 1050 && o.y1 - 1000 == 4050)
                 first << o.text;
         QCOMPARE(first, QStringList{reading});
-        // The hysteresis row also carries the heads of the upward and downward columns.
-        QCOMPARE(row("26"), (QStringList{hysteresis, "54", "55"}));
-        QCOMPARE(row("27"), bladP);
+        // The requirement in the format of the value; the hysteresis row also carries the heads of
+        // the upward and downward columns.
+        QCOMPARE(row("26"), (QStringList{hysteresis, "3,0 [µm]", "54", "55"}));
+        QCOMPARE(row("27"), bladP + QStringList{"12,0 [µm]"});
     }
 
     void additionalMeasurements()
