@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(p.exitCode(), 5);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         const QStringList lines = err.trimmed().split('\n');
-        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.size() == 2, qPrintable(err));
         QVERIFY2(lines[0].startsWith("Nie skopiowano bazy danych"), qPrintable(err));
         QVERIFY2(lines[1].startsWith(named) && lines[1].endsWith("Niczego nie skopiowano."), qPrintable(err));
         QCOMPARE(p.readAllStandardOutput(), QByteArray());

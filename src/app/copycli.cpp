@@ -18,7 +18,9 @@ QtMessageHandler previousHandler = nullptr;
 // that the copy explains itself, naming the table, field and row; on the command line they are noise.
 void withoutDriverWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtWarningMsg && (text.startsWith(QLatin1String("QPSQL")) || text.startsWith(QLatin1String("QSQLITE"))))
+    if (type == QtWarningMsg
+        && (text.startsWith(QLatin1String("QPSQL")) || text.startsWith(QLatin1String("QSQLITE"))
+            || text.startsWith(QLatin1String("Unable to free statement"))))
         return;
     if (previousHandler)
         previousHandler(type, context, text);

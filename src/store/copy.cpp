@@ -166,7 +166,10 @@ bool copyRows(Database &from, Database &to, const TableDef &t, const std::vector
         for (int i = 0; i < rows * n; ++i)
             q.bindValue(i, pending[i]);
         if (!q.exec())
-            return queryFailed(q, error, QStringLiteral("Nie można zapisać wiersza tablicy %1.").arg(t.name));
+            return queryFailed(q, error, QStringLiteral("Nie można zapisać tablicy %1, wierszy od %2 do %3.")
+                                             .arg(t.name)
+                                             .arg(*copied + 1)
+                                             .arg(*copied + rows));
         *copied += rows;
         pending.clear();
         return true;
