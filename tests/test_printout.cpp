@@ -576,6 +576,9 @@ private slots:
     }
     void commandLineNeverReplacesTheLaboratorysFiles()
     {
+        const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
         QFETCH(QString, target);
         QFETCH(int, exitCode);
         Fixture f;
@@ -598,7 +601,7 @@ private slots:
         env.remove("WAYLAND_DISPLAY");
         env.insert("XDG_CONFIG_HOME", freshTempDir());
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("MEROLIN_PROGRAM"), {"--database-folder", f.folder, "--pdf", f.folder + "/" + target,
+        p.start(program, {"--database-folder", f.folder, "--pdf", f.folder + "/" + target,
                                                           "--certificate", "--check", QString::number(check)});
         QVERIFY(p.waitForFinished(60000));
         const QString err = QString::fromUtf8(p.readAllStandardError());

@@ -61,6 +61,12 @@ struct ProgramRun {
     QString out, err;
 };
 
+bool programBuilt()
+{
+    const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+    return !program.isEmpty() && QFileInfo(program).isExecutable();
+}
+
 ProgramRun runProgram(const QStringList &args)
 {
     ProgramRun r;
@@ -419,6 +425,8 @@ private slots:
     }
     void commandLineModesNeedNoDisplay()
     {
+        if (!programBuilt())
+            QSKIP("the program is not built");
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, said);
@@ -450,6 +458,8 @@ private slots:
     }
     void addressSecretsNeverShown()
     {
+        if (!programBuilt())
+            QSKIP("the program is not built");
         QFETCH(QString, address);
         QFETCH(QString, secret);
         Fixture f;
@@ -493,6 +503,8 @@ private slots:
     }
     void folderPathTooLong()
     {
+        if (!programBuilt())
+            QSKIP("the program is not built");
         QFETCH(QString, tail);
         const QString folder = freshTempDir() + tail;
         QVERIFY(startup::openProblemText(int(Database::OpenStatus::FolderMissing), folder + "/Merolin.mdb", folder, QString())
