@@ -11,15 +11,67 @@
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
-#include <cstring>
+
+namespace {
+
+// The options of the command line. Built once for a look at the arguments before the application
+// object exists and once for their processing.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Wypisuje opis opcji i kończy pracę.")};
+    QCommandLineOption folder{QStringLiteral("database-folder"), QStringLiteral("Folder bazy danych dla tego uruchomienia."),
+                              QStringLiteral("DIR")};
+    QCommandLineOption pdf{QStringLiteral("pdf"), QStringLiteral("Zapisuje wydruk sprawdzenia do pliku PDF i kończy."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption certificate{QStringLiteral("certificate"), QStringLiteral("Wydruk: świadectwo.")};
+    QCommandLineOption report{QStringLiteral("report"), QStringLiteral("Wydruk: raport z badań.")};
+    QCommandLineOption check{QStringLiteral("check"), QStringLiteral("Numer sprawdzenia (IDid)."), QStringLiteral("IDid")};
+    QCommandLineOption series{QStringLiteral("series"), QStringLiteral("Seria pomiarów raportu: 1 albo 2."),
+                              QStringLiteral("1|2")};
+    QCommandLineOption printDate{QStringLiteral("print-date"), QStringLiteral("Data wydruku (domyślnie dzisiejsza)."),
+                                 QStringLiteral("yyyy-mm-dd")};
+    QCommandLineOption server{QStringLiteral("database"),
+                              QStringLiteral("Baza danych na serwerze PostgreSQL dla tego uruchomienia "
+                                             "(hasło: PGPASSWORD albo ~/.pgpass)."),
+                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME")};
+    QCommandLineOption copyTo{QStringLiteral("copy-to"),
+                              QStringLiteral("Kopiuje bazę danych z folderu do pustej bazy na serwerze PostgreSQL "
+                                             "i kończy."),
+                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
+        // Qt's own help option describes itself in English; every text the user reads is Polish.
+        parser.addOption(help);
+        parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
+    }
+    // True when the arguments ask for no window: help, printing to a file, copying, or arguments
+    // that are only answered with an error message.
+    bool windowless(const QCommandLineParser &parser, bool parsed) const
+    {
+        return !parsed || parser.isSet(help) || parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)
+               || parser.isSet(copyTo);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    // Printing to a file and copying a database show no window: they need no display.
-    for (int i = 1; i < argc; ++i)
-        if ((std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--copy-to", 9) == 0)
-            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const Options options;
+    {
+        // What the arguments ask for is known before the application object exists: a mode that
+        // shows no window runs without a display (Qt's offscreen platform, unless one is set).
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser look;
+        options.addTo(look);
+        const bool parsed = look.parse(args);
+        if (options.windowless(look, parsed) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("merolin"));
@@ -35,58 +87,35 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&qtTranslator);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
-    // Qt's own help option describes itself in English; every text the user reads is Polish.
-    QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Wypisuje opis opcji i kończy pracę."));
-    parser.addOption(help);
-    QCommandLineOption folder(QStringLiteral("database-folder"),
-                              QStringLiteral("Folder bazy danych dla tego uruchomienia."), QStringLiteral("DIR"));
-    QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Zapisuje wydruk sprawdzenia do pliku PDF i kończy."),
-                           QStringLiteral("FILE"));
-    QCommandLineOption certificate(QStringLiteral("certificate"), QStringLiteral("Wydruk: świadectwo."));
-    QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Wydruk: raport z badań."));
-    QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Numer sprawdzenia (IDid)."), QStringLiteral("IDid"));
-    QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Seria pomiarów raportu: 1 albo 2."),
-                              QStringLiteral("1|2"));
-    QCommandLineOption printDate(QStringLiteral("print-date"), QStringLiteral("Data wydruku (domyślnie dzisiejsza)."),
-                                 QStringLiteral("yyyy-mm-dd"));
-    QCommandLineOption server(QStringLiteral("database"),
-                              QStringLiteral("Baza danych na serwerze PostgreSQL dla tego uruchomienia "
-                                             "(hasło: PGPASSWORD albo ~/.pgpass)."),
-                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
-    QCommandLineOption copyTo(QStringLiteral("copy-to"),
-                              QStringLiteral("Kopiuje bazę danych z folderu do pustej bazy na serwerze PostgreSQL "
-                                             "i kończy."),
-                              QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
-    parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
+    options.addTo(parser);
     parser.process(app);
-    if (parser.isSet(help))
+    if (parser.isSet(options.help))
         parser.showHelp(0);
 
-    if (parser.isSet(copyTo)) {
+    const Options &o = options;
+    if (parser.isSet(o.copyTo)) {
         QTextStream out(stdout), err(stderr);
-        return copycli::run(parser.value(folder), parser.value(copyTo), out, err);
+        return copycli::run(parser.value(o.folder), parser.value(o.copyTo), out, err);
     }
 
-    if (parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)) {
-        printcli::Options o;
-        o.databaseFolder = parser.value(folder);
-        o.databaseServer = parser.value(server);
-        o.pdf = parser.value(pdf);
-        o.certificate = parser.isSet(certificate);
-        o.report = parser.isSet(report);
-        o.check = parser.value(check);
-        o.series = parser.value(series);
-        o.printDate = parser.value(printDate);
+    if (parser.isSet(o.pdf) || parser.isSet(o.certificate) || parser.isSet(o.report)) {
+        printcli::Options p;
+        p.databaseFolder = parser.value(o.folder);
+        p.databaseServer = parser.value(o.server);
+        p.pdf = parser.value(o.pdf);
+        p.certificate = parser.isSet(o.certificate);
+        p.report = parser.isSet(o.report);
+        p.check = parser.value(o.check);
+        p.series = parser.value(o.series);
+        p.printDate = parser.value(o.printDate);
         QTextStream err(stderr);
-        return printcli::run(o, err);
+        return printcli::run(p, err);
     }
 
     DialogMessenger messenger;
     AppState state(&messenger);
     Merolin window(state);
-    if (!window.load(parser.value(folder), parser.value(server)))
+    if (!window.load(parser.value(o.folder), parser.value(o.server)))
         return 0;
     window.show();
     window.activationStep();

@@ -131,6 +131,90 @@ private slots:
         QCOMPARE(db.tables(), QStringList());
     }
 
+    // The program names the table, the field and the row of a value the server cannot hold, and
+    // says nothing else: no words of the database driver.
+    void aRefusedValueIsNamed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a word in a number field") << "UPDATE [Baza] SET [Zakres] = 'dziesięć' WHERE [ID] = 2"
+                                                  << "Tablica Baza, wiersz 2 (ID 2): pole Zakres";
+        QTest::newRow("a text longer than its field") << "UPDATE [Baza] SET [Producent] = 'Fabryka Przyrządów Pomiarowych' "
+                                                         "WHERE [ID] = 1"
+                                                      << "Tablica Baza, wiersz 1 (ID 1): pole Producent";
+        QTest::newRow("a whole number out of range")
+            << "UPDATE [Sprawdzenia] SET [IleSpr] = 70000" << "Tablica Sprawdzenia, wiersz 1 (ID 1, IDid 1): pole IleSpr";
+        QTest::newRow("a word in a whole-number field")
+            << "UPDATE [Pomiary] SET [NrSpr] = 'pierwsza' WHERE [IDP] = 2"
+            << "Tablica Pomiary, wiersz 2 (ID 1, IDid 1, IDP 2): pole NrSpr";
+    }
+    void aRefusedValueIsNamed()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
+        Fixture f;
+        const qint64 gauge = f.addGauge();
+        f.addGauge();
+        f.addCheck(gauge, std::vector<double>(101, 1.0), std::vector<double>(101, 2.0));
+        QVERIFY(f.db().exec(change));
+        f.db().close();
+        const QString server = cluster->newDatabase();
+        QProcess p;
+        // A session's runtime folder, as a user's login has one (Qt's notice of its absence is not ours).
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", freshTempDir());
+        p.setProcessEnvironment(env);
+        p.start(program, {"--database-folder", f.folder, "--copy-to", server});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 5);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList lines = err.trimmed().split('\n');
+        QVERIFY2(lines.size() == 2, qPrintable(err));
+        QVERIFY2(lines[0].startsWith("Nie skopiowano bazy danych"), qPrintable(err));
+        QVERIFY2(lines[1].startsWith(named) && lines[1].endsWith("Niczego nie skopiowano."), qPrintable(err));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+        Database db;
+        QVERIFY(db.OpenServer(server).ok());
+        QCOMPARE(db.tables(), QStringList());
+    }
+
+    // One row in any one table is data: the copy is refused and the server left as it was, and the
+    // program's "Baza danych" offers no copy there (it asks the same question).
+    void oneRowIsNotEmpty_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const TableDef &t : schemaTables())
+            QTest::newRow(qPrintable(t.name)) << t.name;
+    }
+    void oneRowIsNotEmpty()
+    {
+        QFETCH(QString, table);
+        Fixture f;
+        f.addGauge();
+        f.db().close();
+        const QString server = cluster->newDatabase();
+        {
+            Database to;
+            QVERIFY(to.OpenServer(server).ok());
+            QVERIFY(to.SprawdzenieTablic() && to.SprawdzeniePol());
+            QVERIFY(to.insert(table, Record().set(tableDef(table)->create.front().name, 1)));
+            for (const TableDef &t : schemaTables())
+                QCOMPARE(to.select(QStringLiteral("SELECT * FROM %1").arg(quoted(t.name))).size(), t.name == table ? 1 : 0);
+            QCOMPARE(copying::holdsData(to), std::optional<bool>(true));
+        }
+        const Outcome o = copy(f.folder, server);
+        QCOMPARE(o.code, 4);
+        QVERIFY2(o.err.contains("nie jest pusta") && o.err.contains(QStringLiteral("tablica %1 ma wierszy: 1").arg(table)),
+                 qPrintable(o.err));
+        Database to;
+        QVERIFY(to.OpenServer(server).ok());
+        for (const TableDef &t : schemaTables())
+            QCOMPARE(to.select(QStringLiteral("SELECT * FROM %1").arg(quoted(t.name))).size(), t.name == table ? 1 : 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("address");

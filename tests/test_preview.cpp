@@ -252,6 +252,22 @@ private slots:
             p->SSCommand12->click();
             QVERIFY(r.f.msg.lastText().startsWith("Nie można zapisać pliku /nonexistent/x.pdf"));
             QCOMPARE(r.f.msg.messages.last().title, kUwaga);
+            // The open database, and a caption file (in another letter case) through "Drukuj wszystko"
+            // without a printer: refused with a notice, every byte kept.
+            const QString db = r.f.folder + "/Merolin.mdb", captions = r.f.folder + "/DrukS.TXT";
+            const QByteArray dbBefore = readAll(db), captionsBefore = readAll(captions);
+            QVERIFY(!captionsBefore.isEmpty());
+            r.f.msg.clear();
+            r.f.msg.saveFileAnswers = QStringList{db, r.f.folder + "/druks.txt"};
+            p->SSCommand12->click();
+            QCOMPARE(r.f.msg.lastText(), "Plik „" + db + "” to baza danych programu; wydruk PDF nie może go zastąpić. "
+                                         "Plik pozostawiono bez zmian; podaj inną nazwę pliku.");
+            QCOMPARE(r.f.msg.messages.last().iconKind, 16);
+            p->SSCommand3->click();
+            QVERIFY2(r.f.msg.lastText().contains("to plik sterujący wydrukiem świadectwa"), qPrintable(r.f.msg.lastText()));
+            QCOMPARE(readAll(db), dbBefore);
+            QCOMPARE(readAll(captions), captionsBefore);
+            QVERIFY(!QFile::exists(r.f.folder + "/druks.txt"));
             r.f.msg.clear();
             p->SSCommand12->click();
             QCOMPARE(r.f.msg.texts(), QStringList{"<chooseSaveFile>"});

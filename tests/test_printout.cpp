@@ -12,6 +12,7 @@
 #include "print/preview.h"
 #include "print/printcommands.h"
 #include "print/surface.h"
+#include "store/files.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -259,6 +260,112 @@ private slots:
         QCOMPARE(gif::SavePagePicture(folder, "DrukS", img, &err), folder + "/OBRAZY/DrukS1.GIF");
     }
 
+    // What an output may be written over: never the laboratory's own files (whatever the letter case,
+    // through a link or not), never a file of another kind; a file of the same kind, an empty one
+    // or a new one it may.
+    void outputTargets_data()
+    {
+        QTest::addColumn<QString>("target");   // relative to the database folder D ("E/..." another folder)
+        QTest::addColumn<bool>("gif");
+        QTest::addColumn<QString>("refusal");  // a part of the refusal; empty: allowed
+        QTest::newRow("the database") << "Merolin.mdb" << false << "baza danych programu";
+        QTest::newRow("the database, other case") << "MEROLIN.MDB" << false << "baza danych programu";
+        QTest::newRow("its journal, not there yet") << "Merolin.mdb-journal" << false << "dziennik bazy danych";
+        QTest::newRow("its WAL") << "merolin.mdb-wal" << false << "dziennik bazy danych";
+        QTest::newRow("its shared memory") << "Merolin.mdb-shm" << true << "dziennik bazy danych";
+        QTest::newRow("the user's copy") << "kopiamerolin.mdb" << false << "kopia bazy danych";
+        QTest::newRow("certificate captions") << "DrukS.TXT" << false << "plik sterujący wydrukiem świadectwa";
+        QTest::newRow("report captions, missing") << "drukr.txt" << false << "plik sterujący wydrukiem raportu";
+        QTest::newRow("the logo") << "Logo.jpg" << true << "logo wydruków";
+        QTest::newRow("a link to the database") << "link.pdf" << false << "baza danych programu";
+        QTest::newRow("a dangling link to the captions") << "dangling.pdf" << false << "plik sterujący";
+        QTest::newRow("the folder through a link") << "E/toD/Merolin.mdb" << false << "baza danych programu";
+        QTest::newRow("the open database elsewhere") << "E/inna.sqlite" << false << "baza danych programu";
+        QTest::newRow("its journal elsewhere") << "E/INNA.sqlite-journal" << false << "dziennik bazy danych";
+        QTest::newRow("a database of another folder") << "E/Merolin.mdb" << false << "nie jest plikiem PDF";
+        QTest::newRow("a text file") << "notatki.txt" << false << "nie jest plikiem PDF";
+        QTest::newRow("a PDF as a picture") << "stary.pdf" << true << "nie jest obrazem GIF";
+        QTest::newRow("a folder") << "E" << false << "nie jest zwykłym plikiem";
+        QTest::newRow("an existing PDF") << "stary.pdf" << false << "";
+        QTest::newRow("an existing GIF") << "obraz.gif" << true << "";
+        QTest::newRow("an empty file") << "pusty.pdf" << false << "";
+        QTest::newRow("a new file") << "nowy.pdf" << false << "";
+        QTest::newRow("a new picture elsewhere") << "E/DrukS1.GIF" << true << "";
+    }
+    void outputTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, gif);
+        QFETCH(QString, refusal);
+        const QString root = freshTempDir(), d = root + "/D", e = d + "/E";
+        QVERIFY(QDir().mkpath(e));
+        writeAll(d + "/Merolin.mdb", QByteArray("SQLite format 3\0", 16));
+        writeAll(d + "/KopiaMerolin.MDB", QByteArray("SQLite format 3\0", 16));
+        writeAll(d + "/DrukS.TXT", "1;Świadectwo;;\r\n");
+        writeAll(d + "/Logo.jpg", "\xFF\xD8\xFF\xE0");
+        writeAll(d + "/stary.pdf", "%PDF-1.4\n");
+        writeAll(d + "/obraz.gif", "GIF89a\x01\x00");
+        writeAll(d + "/notatki.txt", "notatki");
+        writeAll(d + "/pusty.pdf", "");
+        writeAll(e + "/Merolin.mdb", QByteArray("SQLite format 3\0", 16));
+        writeAll(e + "/inna.sqlite", QByteArray("SQLite format 3\0", 16));
+        QVERIFY(QFile::link(d + "/Merolin.mdb", d + "/link.pdf"));
+        QVERIFY(QFile::link(d + "/DrukR.TXT", d + "/dangling.pdf"));
+        QVERIFY(QFile::link(d, e + "/toD"));
+        const OwnFiles own{d, e + "/inna.sqlite"};
+        const QString path = d + "/" + target;
+        const QString why = outputRefusal(path, gif ? OutputKind::Gif : OutputKind::Pdf, own);
+        if (refusal.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        } else {
+            QVERIFY2(why.contains(refusal), qPrintable(why));
+            QVERIFY(why.contains(QDir::toNativeSeparators(path)));
+            QVERIFY(why.contains("pozostawiono bez zmian") || why.contains("nie jest zwykłym plikiem"));
+        }
+        // The same decision stands in front of the writing itself: a refused file keeps every byte.
+        if (!gif) {
+            const QByteArray before = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+            const bool existed = QFileInfo::exists(path);
+            CertificateData data = sampleCertificate();
+            CertificatePrintout doc(data);
+            QString err;
+            bool refused = false;
+            QCOMPARE(printout::writePdf(doc, path, own, &err, &refused), refusal.isEmpty());
+            QCOMPARE(refused, !refusal.isEmpty());
+            if (!refusal.isEmpty()) {
+                QCOMPARE(err, why);
+                QCOMPARE(QFileInfo::exists(path), existed);
+                if (QFileInfo(path).isFile())
+                    QCOMPARE(readAll(path), before);
+            } else {
+                QVERIFY(readAll(path).startsWith("%PDF-"));
+            }
+            QCOMPARE(readAll(d + "/Merolin.mdb"), QByteArray("SQLite format 3\0", 16));
+            QVERIFY(QFileInfo(d + "/link.pdf").isSymLink());
+        }
+    }
+
+    // A picture is written whole under its name or not at all, never over a file, and leaves no
+    // partial file behind.
+    void pictureNeverReplacesAFile()
+    {
+        const QString folder = freshTempDir();
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        writeAll(folder + "/DrukR1.GIF", "GIF89a-stary");
+        QVERIFY(QFile::link(folder + "/Merolin.mdb", folder + "/DrukR2.GIF"));
+        QString err;
+        QVERIFY(!gif::write(folder + "/DrukR1.GIF", img, &err));
+        QVERIFY(!gif::write(folder + "/DrukR2.GIF", img, &err));
+        QVERIFY(!QFile::exists(folder + "/Merolin.mdb"));
+        QCOMPARE(readAll(folder + "/DrukR1.GIF"), QByteArray("GIF89a-stary"));
+        QVERIFY(gif::write(folder + "/DrukR3.GIF", img, &err));
+        QCOMPARE(QImage(folder + "/DrukR3.GIF").size(), img.size());
+        QVERIFY(!gif::write(folder + "/brak/DrukR4.GIF", img, &err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"DrukR1.GIF", "DrukR2.GIF", "DrukR3.GIF"}));
+    }
+
     void certificatePageOne()
     {
         CertificateData d = sampleCertificate();
@@ -369,7 +476,7 @@ private slots:
         CertificatePrintout doc(d);
         const QString pdf = folder + "/cert.pdf";
         QString err;
-        QVERIFY2(printout::writePdf(doc, pdf, &err), qPrintable(err));
+        QVERIFY2(printout::writePdf(doc, pdf, OwnFiles{folder, QString()}, &err), qPrintable(err));
         if (qEnvironmentVariableIsSet("MEROLIN_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("MEROLIN_KEEP_PDF"));
 
@@ -463,6 +570,65 @@ private slots:
             QVERIFY2(text.contains("12027-01-15"), qPrintable(text));
             QVERIFY(text.contains("1 grudnia 2026r."));
         }
+    }
+
+    // The program asked to print over the laboratory's files refuses with exit code 4 and leaves
+    // every byte; an existing PDF is replaced. No display is needed for any of it.
+    void commandLineNeverReplacesTheLaboratorysFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the database") << "Merolin.mdb" << 4;
+        QTest::newRow("the database, other case") << "merolin.MDB" << 4;
+        QTest::newRow("the user's copy") << "KopiaMerolin.MDB" << 4;
+        QTest::newRow("certificate captions") << "DrukS.TXT" << 4;
+        QTest::newRow("the logo") << "Logo.jpg" << 4;
+        QTest::newRow("a link to the database") << "raport.pdf" << 4;
+        QTest::newRow("another file") << "notatki.txt" << 4;
+        QTest::newRow("an earlier PDF") << "stary.pdf" << 0;
+    }
+    void commandLineNeverReplacesTheLaboratorysFiles()
+    {
+        const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        Fixture f;
+        const qint64 check = f.addCheck(f.addGauge(), std::vector<double>(101, 1.0), std::vector<double>(101, 2.0));
+        f.db().close();
+        writeAll(f.folder + "/KopiaMerolin.MDB", readAll(f.folder + "/Merolin.mdb"));
+        writeAll(f.folder + "/DrukS.TXT", captionFile());
+        writeAll(f.folder + "/Logo.jpg", "\xFF\xD8\xFF\xE0");
+        writeAll(f.folder + "/notatki.txt", "notatki");
+        writeAll(f.folder + "/stary.pdf", "%PDF-1.4\nstary\n");
+        QVERIFY(QFile::link(f.folder + "/Merolin.mdb", f.folder + "/raport.pdf"));
+        QHash<QString, QByteArray> before;
+        for (const QString &name : QDir(f.folder).entryList(QDir::Files))
+            before[name] = readAll(f.folder + "/" + name);
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_CONFIG_HOME", freshTempDir());
+        p.setProcessEnvironment(env);
+        p.start(program, {"--database-folder", f.folder, "--pdf", f.folder + "/" + target,
+                                                          "--certificate", "--check", QString::number(check)});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        if (exitCode == 4)
+            QVERIFY2(err.contains("pozostawiono bez zmian") && err.contains(target), qPrintable(err));
+        else
+            QVERIFY2(readAll(f.folder + "/" + target).startsWith("%PDF-1."), qPrintable(err));
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (exitCode == 4 || it.key() != target)
+                QVERIFY2(readAll(f.folder + "/" + it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY(QFileInfo(f.folder + "/raport.pdf").isSymLink());
+        QVERIFY(!QFile::exists(f.folder + "/merolin.MDB"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -51,6 +52,39 @@ Record settingsOf(const QString &folder)
     Database db;
     [&] { QVERIFY(db.OpenBaza(folder).ok()); }();
     return settingsOf(db);
+}
+
+// The program itself as a script runs it: no display and no platform chosen, settings of its own.
+struct ProgramRun {
+    int code = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out, err;
+};
+
+bool programBuilt()
+{
+    const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+    return !program.isEmpty() && QFileInfo(program).isExecutable();
+}
+
+ProgramRun runProgram(const QStringList &args)
+{
+    ProgramRun r;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_CONFIG_HOME", freshTempDir());
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("MEROLIN_PROGRAM"), args);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    r.code = p.exitCode();
+    r.status = p.exitStatus();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 void setSettings(const QString &folder, const Record &r)
@@ -370,6 +404,118 @@ private slots:
         Run next;
         QVERIFY(next.window.load());
         QCOMPARE(next.state.DatabaseFolder, empty);
+    }
+
+    // Every mode of the command line runs where there is no display at all.
+    void commandLineModesNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");   // on standard output (code 0) or error
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--copy-to";
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << "Wypisuje opis opcji";
+        QTest::newRow("an unknown option") << QStringList{"--nieznana"} << 1 << "nieznana";
+        QTest::newRow("print") << QStringList{"--database-folder", "EMPTY", "--pdf", "EMPTY/s.pdf", "--certificate", "--check", "1"}
+                               << 2 << "Brak bazy danych";
+        QTest::newRow("print over the database") << QStringList{"--database-folder", "EMPTY", "--pdf", "EMPTY/Merolin.mdb",
+                                                                "--certificate", "--check", "1"}
+                                                 << 4 << "baza danych programu";
+        QTest::newRow("copy") << QStringList{"--database-folder", "EMPTY", "--copy-to", "postgresql://m@serwer/b"} << 2
+                              << "Brak bazy danych";
+    }
+    void commandLineModesNeedNoDisplay()
+    {
+        if (!programBuilt())
+            QSKIP("the program is not built");
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        const QString empty = freshTempDir();
+        args.replaceInStrings("EMPTY", empty);
+        const ProgramRun r = runProgram(args);
+        QCOMPARE(r.status, QProcess::NormalExit);
+        QCOMPARE(r.code, code);
+        QVERIFY2((code == 0 ? r.out : r.err).contains(said), qPrintable(r.out + r.err));
+        QVERIFY2(!r.err.contains("display"), qPrintable(r.err));
+        QCOMPARE(QDir(empty).entryList(QDir::Files), QStringList());
+    }
+
+    // A password written into a server's address, however it is written, never shows: not in the
+    // program's notice, not on standard output or error of the command line.
+    void addressSecretsNeverShown_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("after a colon") << "postgresql://merolin:Sekret@serwer.lab/merolin" << "Sekret";
+        QTest::newRow("holding a slash") << "postgresql://merolin:Se/kret@serwer.lab/merolin" << "kret";
+        QTest::newRow("holding an at sign") << "postgresql://merolin:Se@kret@serwer.lab/merolin" << "kret";
+        QTest::newRow("as a parameter") << "postgresql://merolin@serwer.lab/merolin?password=Sekret" << "Sekret";
+        QTest::newRow("encoded in the user") << "postgresql://merolin%3ASekret@serwer.lab/merolin" << "Sekret";
+        QTest::newRow("after a hash") << "postgresql://merolin@serwer.lab/merolin#Sekret" << "Sekret";
+        QTest::newRow("IPv6 server") << "postgres://merolin:Sekret@[::1]:5432/merolin" << "Sekret";
+        QTest::newRow("socket folder") << "postgresql://merolin:Sekret@%2Ftmp%2Fsock/merolin" << "Sekret";
+        QTest::newRow("no scheme") << "merolin:Sekret@serwer.lab/merolin" << "Sekret";
+    }
+    void addressSecretsNeverShown()
+    {
+        if (!programBuilt())
+            QSKIP("the program is not built");
+        QFETCH(QString, address);
+        QFETCH(QString, secret);
+        Fixture f;
+        const qint64 check = f.addCheck(f.addGauge(), std::vector<double>(11, 1.0), std::vector<double>(11, 1.0));
+        f.db().close();
+
+        // The notice of the program's start on that address.
+        ScriptedMessenger msg;
+        AppState state(&msg);
+        state.DatabaseFolder = f.folder;
+        state.DatabaseServer = address;
+        state.portTester = nullptr;
+        QVERIFY(!startup::RunFirst(state));
+        QCOMPARE(msg.messages.size(), 1);
+        QVERIFY2(msg.messages[0].text.contains("adres"), qPrintable(msg.messages[0].text));
+        QVERIFY2(!msg.messages[0].text.contains(secret), qPrintable(msg.messages[0].text));
+
+        // The command line: copying to it, and printing from it.
+        const ProgramRun copy = runProgram({"--database-folder", f.folder, "--copy-to", address});
+        QCOMPARE(copy.code, 1);
+        QVERIFY2(copy.err.contains("adres"), qPrintable(copy.err));
+        const ProgramRun print = runProgram({"--database", address, "--database-folder", f.folder, "--pdf",
+                                             f.folder + "/s.pdf", "--certificate", "--check", QString::number(check)});
+        QCOMPARE(print.code, 2);
+        for (const ProgramRun &r : {copy, print}) {
+            QCOMPARE(r.status, QProcess::NormalExit);
+            QVERIFY2(!(r.out + r.err).contains(secret), qPrintable(r.err));
+        }
+        QVERIFY(!QFile::exists(f.folder + "/s.pdf"));
+    }
+
+    // A folder whose path the system cannot take is told as such, not as a folder without a database.
+    void folderPathTooLong_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("one folder's name") << "/" + QString(300, 'a');
+        QStringList many;
+        for (int i = 0; i < 20; ++i)
+            many << QString(250, QLatin1Char('b'));
+        QTest::newRow("the whole path") << "/" + many.join('/');
+    }
+    void folderPathTooLong()
+    {
+        if (!programBuilt())
+            QSKIP("the program is not built");
+        QFETCH(QString, tail);
+        const QString folder = freshTempDir() + tail;
+        QVERIFY(startup::openProblemText(int(Database::OpenStatus::FolderMissing), folder + "/Merolin.mdb", folder, QString())
+                    .contains("za długa"));
+        for (const QStringList &args : {QStringList{"--pdf", freshTempDir() + "/s.pdf", "--certificate", "--check", "1"},
+                                        QStringList{"--copy-to", "postgresql://m@serwer/b"}}) {
+            const ProgramRun r = runProgram(QStringList{"--database-folder", folder} + args);
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains("Ścieżka folderu bazy danych jest za długa") && !r.err.contains("Brak bazy"),
+                     qPrintable(r.err));
+        }
     }
 };
 

@@ -838,11 +838,22 @@ private slots:
                                        << "m|/var/run/postgresql|0|baza" << "postgresql://m@%2Fvar%2Frun%2Fpostgresql/baza";
         QTest::newRow("IPv6") << "postgresql://m@[::1]:5432/b" << "m|::1|5432|b" << "postgresql://m@[::1]:5432/b";
         QTest::newRow("no user") << "postgresql://serwer/b" << "|serwer|0|b" << "postgresql://serwer/b";
-        QTest::newRow("password") << "postgresql://m:tajne@serwer/b" << "" << "postgresql://m@serwer/b";
-        QTest::newRow("no database") << "postgresql://m@serwer/" << "" << "postgresql://m@serwer/";
-        QTest::newRow("parameters") << "postgresql://m@serwer/b?sslmode=disable" << "" << "postgresql://m@serwer/b?sslmode=disable";
-        QTest::newRow("bad port") << "postgresql://m@serwer:99999/b" << "" << "postgresql://m@serwer:99999/b";
-        QTest::newRow("a folder") << "/home/lab/dane" << "" << "/home/lab/dane";
+        QTest::newRow("socket folder and port") << "postgresql://m@%2Ftmp%2Fs:5433/baza" << "m|/tmp/s|5433|baza"
+                                                << "postgresql://m@%2Ftmp%2Fs:5433/baza";
+        // Refused: shown no further than the user's name, since anything after it may be a password.
+        QTest::newRow("password") << "postgresql://m:tajne@serwer/b" << "" << "postgresql://m@…";
+        QTest::newRow("password with a slash") << "postgresql://m:taj/ne@serwer/b" << "" << "postgresql://m@…";
+        QTest::newRow("password with an at sign") << "postgresql://m:taj@ne@serwer/b" << "" << "postgresql://m@…";
+        QTest::newRow("empty password") << "postgresql://m:@serwer/b" << "" << "postgresql://m@…";
+        QTest::newRow("password encoded in the user") << "postgresql://m%3Atajne@serwer/b" << "" << "postgresql://…";
+        QTest::newRow("password as a parameter") << "postgresql://m@serwer/b?password=tajne" << "" << "postgresql://m@…";
+        QTest::newRow("after a hash") << "postgresql://m@serwer/b#tajne" << "" << "postgresql://m@…";
+        QTest::newRow("no database") << "postgresql://m@serwer/" << "" << "postgresql://m@…";
+        QTest::newRow("parameters") << "postgresql://m@serwer/b?sslmode=disable" << "" << "postgresql://m@…";
+        QTest::newRow("bad port") << "postgresql://m@serwer:99999/b" << "" << "postgresql://m@…";
+        QTest::newRow("a folder in the database") << "postgresql://m@serwer/a%2Fb" << "" << "postgresql://m@…";
+        QTest::newRow("a folder") << "/home/lab/dane" << "" << "";
+        QTest::newRow("no scheme") << "m:tajne@serwer/b" << "" << "";
     }
     void serverAddresses()
     {
@@ -857,7 +868,8 @@ private slots:
             QCOMPARE(a->text(), written);
         } else {
             QVERIFY(!why.isEmpty());
-            QVERIFY(!why.contains("tajne"));
+            for (const char *secret : {"tajne", "taj", "ne@"})
+                QVERIFY2(!why.contains(secret) && !ServerAddress::shown(text).contains(secret), qPrintable(why));
             QCOMPARE(ServerAddress::shown(text), written);
         }
     }

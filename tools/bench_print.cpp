@@ -129,7 +129,7 @@ int main(int argc, char **argv)
            50);
     CertificatePrintout certDoc(cert);
     result("certificate as PDF (2 pages)", medianMs(runs, [&] {
-               if (!printout::writePdf(certDoc, dir.filePath("c.pdf")))
+               if (!printout::writePdf(certDoc, dir.filePath("c.pdf"), OwnFiles{dir.path(), QString()}))
                    std::exit(1);
            }),
            300);
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     ReportPrintout repDoc(rep);
     std::printf("report pages: %d\n", repDoc.documentPageCount());
     result("report of N = 1000 as PDF", medianMs(runs, [&] {
-               if (!printout::writePdf(repDoc, dir.filePath("r.pdf")))
+               if (!printout::writePdf(repDoc, dir.filePath("r.pdf"), OwnFiles{dir.path(), QString()}))
                    std::exit(1);
            }),
            1000);

@@ -5,6 +5,7 @@
 #include "checks/evaluation.h"
 #include "core/numbers.h"
 #include "store/database.h"
+#include "store/files.h"
 #include "store/record.h"
 #include "ui/formhost.h"
 #include "ui/messages.h"
@@ -40,6 +41,11 @@ public:
     // empty when the database is the file Merolin.mdb in DatabaseFolder. The printouts' control files
     // and pictures stay in DatabaseFolder either way.
     QString DatabaseServer;
+    // The files of this run that no output of the program may replace (see outputRefusal()).
+    OwnFiles ownFiles()
+    {
+        return {DatabaseFolder, m_db->engine() == Engine::Sqlite ? m_db->filePath() : QString()};
+    }
     QString DateFormat = QStringLiteral("yyyy-MM-dd");
     QString NewLine = QStringLiteral("\r\n");
     QString CompanyName;

@@ -10,11 +10,39 @@
 
 namespace copycli {
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The SQL driver's own warnings ("QPSQLResult: Unable to free statement: …") only echo a failure
+// that the copy explains itself, naming the table, field and row; on the command line they are noise.
+void withoutDriverWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg
+        && (text.startsWith(QLatin1String("QPSQL")) || text.startsWith(QLatin1String("QSQLITE"))
+            || text.startsWith(QLatin1String("Unable to free statement"))))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+struct DriverWarningsOff {
+    DriverWarningsOff() { previousHandler = qInstallMessageHandler(withoutDriverWarnings); }
+    ~DriverWarningsOff() { qInstallMessageHandler(previousHandler); }
+};
+
+} // namespace
+
 int run(const QString &folder, const QString &address, QTextStream &out, QTextStream &err)
 {
+    const DriverWarningsOff quiet;
     QString dir = folder.isEmpty() ? startup::storedDatabaseFolder() : QDir(folder).absolutePath();
     if (dir.isEmpty())
         dir = startup::defaultDatabaseFolder();
+    if (const QString problem = folderPathProblem(dir); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
     // Only an existing database is copied: a missing file is never made for it.
     if (findFileNoCase(dir, QLatin1String(Database::kFileName)).isEmpty()) {
         err << "Brak bazy danych " << Database::kFileName << " w folderze " << QDir::toNativeSeparators(dir) << "."

@@ -82,6 +82,16 @@ int run(const Options &o, QTextStream &err)
     AppState state(&messenger);
     state.portTester = nullptr;   // printing never needs the device
     startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
+    // Refused before anything is opened: the laboratory's files are never written over.
+    if (const QString refusal = outputRefusal(o.pdf, OutputKind::Pdf, state.ownFiles()); !refusal.isEmpty()) {
+        err << refusal << Qt::endl;
+        return 4;
+    }
+    if (const QString problem = folderPathProblem(state.DatabaseFolder);
+        state.DatabaseServer.isEmpty() && !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
     // A print never creates a database file.
     if (state.DatabaseServer.isEmpty()
         && findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
@@ -138,18 +148,22 @@ int run(const Options &o, QTextStream &err)
     state.PrintDate = o.printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.printDate;
 
     QString writeError;
-    bool ok = false;
+    bool ok = false, refused = false;
     if (o.certificate) {
         CertificateData data = printing::certificateData(state);
         captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, &writeError);
+        ok = printout::writePdf(doc, o.pdf, state.ownFiles(), &writeError, &refused);
     } else {
         ReportData data = printing::reportData(state);
         report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
         captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, &writeError);
+        ok = printout::writePdf(doc, o.pdf, state.ownFiles(), &writeError, &refused);
+    }
+    if (refused) {
+        err << writeError << Qt::endl;
+        return 4;
     }
     if (!ok) {
         err << "Nie można zapisać pliku " << QDir::toNativeSeparators(o.pdf) << " (" << writeError << ")." << Qt::endl;

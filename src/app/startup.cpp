@@ -97,6 +97,8 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
     case Database::OpenStatus::Created:
         return QString();
     case Database::OpenStatus::FolderMissing:
+        if (const QString problem = folderPathProblem(folder); !problem.isEmpty())
+            return problem + cr + choose;
         return QStringLiteral("Folder bazy danych „%1” nie istnieje.").arg(QDir::toNativeSeparators(folder)) + cr + choose;
     case Database::OpenStatus::FolderNotWritable:
         return QStringLiteral("W folderze „%1” nie można utworzyć pliku bazy danych (brak prawa zapisu).")
@@ -130,7 +132,10 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
                    .arg(QDir::toNativeSeparators(path))
                + why + cr + restoreOrChooseText(folder, choose);
     case Database::OpenStatus::BadAddress:
-        return QStringLiteral("Niepoprawny adres serwera bazy danych „%1”.").arg(path) + cr + detail;
+        // The path is the address as ServerAddress::shown() gives it: never what may be a password.
+        return (path.isEmpty() ? QStringLiteral("Niepoprawny adres serwera bazy danych.")
+                               : QStringLiteral("Niepoprawny adres serwera bazy danych „%1”.").arg(path))
+               + cr + detail;
     case Database::OpenStatus::NoServerDriver:
         return QStringLiteral("Brak sterownika bazy danych PostgreSQL (pakiet libqt6sql6-psql); nie można "
                               "połączyć się z serwerem „%1”.")

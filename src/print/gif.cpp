@@ -1,10 +1,17 @@
 #include "print/gif.h"
 
+#include "store/files.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <gif_lib.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 #include <vector>
@@ -129,8 +136,22 @@ bool write(const QString &path, const QImage &picture, QString *error)
     std::vector<GifColorType> colors = pal.colors;
     colors.resize(std::size_t(1) << bits, GifColorType{0, 0, 0});
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // The picture is written under a name of its own and then given its name in one step that
+    // never replaces a file: a failure (or a crash) never leaves a half-written picture under it.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return fail(QStringLiteral("plik już istnieje"));
+    const QFileInfo target(path);
+    QString partial;
+    QFile file;
+    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
+        partial = target.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.part")
+                                                    .arg(target.fileName())
+                                                    .arg(QCoreApplication::applicationPid())
+                                                    .arg(attempt));
+        file.setFileName(partial);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!file.isOpen())
         return fail(file.errorString());
     const int fd = ::dup(file.handle());
     int err = 0;
@@ -156,10 +177,24 @@ bool write(const QString &path, const QImage &picture, QString *error)
         GifFreeMapObject(map);
     if (EGifCloseFile(gif, &err) != GIF_OK)
         ok = false;
+    ok = ok && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
     if (!ok || file.error() != QFile::NoError) {
-        QFile::remove(path);
+        QFile::remove(partial);
         return fail(gifError(writeError ? writeError : err));
+    }
+    const QByteArray from = QFile::encodeName(partial), to = QFile::encodeName(target.absoluteFilePath());
+    int published = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (published != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that kind of renaming: a new hard link never replaces a file either.
+        published = ::link(from.constData(), to.constData());
+        if (published == 0)
+            QFile::remove(partial);
+    }
+    if (published != 0) {
+        const int why = errno;
+        QFile::remove(partial);
+        return fail(why == EEXIST ? QStringLiteral("plik już istnieje") : QString::fromLocal8Bit(std::strerror(why)));
     }
     return true;
 }
@@ -193,8 +228,8 @@ QString SavePagePicture(const QString &databaseFolder, const QString &name, cons
     while (taken(fileName) && n < std::numeric_limits<qint64>::max())
         fileName = name + QString::number(++n) + QStringLiteral(".GIF");
     const QString path = dir.filePath(fileName);
-    QString why;
-    if (taken(fileName) || !write(path, picture, &why)) {
+    QString why = outputRefusal(path, OutputKind::Gif, OwnFiles{databaseFolder, QString()});
+    if (!why.isEmpty() || taken(fileName) || !write(path, picture, &why)) {
         if (error)
             *error = why.isEmpty() ? QStringLiteral("brak wolnego numeru pliku") : why;
         return QString();

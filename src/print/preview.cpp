@@ -418,12 +418,14 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
-    const bool ok = printout::writePdf(printout(), path, &err);
+    bool refused = false;
+    const bool ok = printout::writePdf(printout(), path, m_state.ownFiles(), &err, &refused);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
-                                    + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
+        m_state.msg().Komunikat(refused ? err
+                                        : QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
+                                              + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return false;
     }

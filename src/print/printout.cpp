@@ -13,8 +13,16 @@ bool printAll(Printout &p, Surface &document)
                             [&](int i) { p.drawDocumentPage(document, i, 1.0, false); });
 }
 
-bool writePdf(Printout &p, const QString &path, QString *error)
+bool writePdf(Printout &p, const QString &path, const OwnFiles &own, QString *error, bool *refused)
 {
+    const QString refusal = outputRefusal(path, OutputKind::Pdf, own);
+    if (refused)
+        *refused = !refusal.isEmpty();
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     std::unique_ptr<DocumentSurface> pdf = DocumentSurface::pdf(path, error);
     if (!pdf)
         return false;

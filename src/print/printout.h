@@ -1,6 +1,8 @@
 #pragma once
 // A printout as a sequence of pages that can be drawn on any surface: the preview picture at its
 // zoom, the printer and a PDF file at zoom 1.
+#include "store/files.h"
+
 #include <QString>
 
 class Surface;
@@ -19,8 +21,9 @@ public:
 namespace printout {
 
 // Writes every page into a PDF file (A4, the whole sheet drawable); the file appears complete or not
-// at all. False with the reason.
-bool writePdf(Printout &p, const QString &path, QString *error = nullptr);
+// at all. A path that outputRefusal() refuses is left as it was (*refused set). False with the reason.
+bool writePdf(Printout &p, const QString &path, const OwnFiles &own, QString *error = nullptr,
+              bool *refused = nullptr);
 // Every page on a document surface (printer, PDF, recording surface). False when it reported a failure.
 bool printAll(Printout &p, Surface &document);
 

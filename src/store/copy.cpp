@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cfloat>
 #include <cmath>
 
 namespace copying {
@@ -61,6 +62,69 @@ bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
     }
 }
 
+// Why the server's field cannot hold a value that the file holds (the file engine keeps anything in
+// any field); empty when it can. Checked before anything is sent, so that a refusal names the field
+// and the row and no statement fails on the server.
+QString serverRefusal(const FieldDef &f, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    const bool isText = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString t = v.toString();
+        if (t.contains(QChar(0)))
+            return QStringLiteral("tekst zawiera znak o kodzie 0");
+        if (f.type == FieldType::Text && t.toUcs4().size() > f.size)
+            return QStringLiteral("tekst jest dłuższy niż %1 znaków").arg(f.size);
+        return QString();
+    }
+    case FieldType::Single: {
+        bool ok = false;
+        const double d = isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok)
+            return QStringLiteral("to nie jest liczba");
+        if (std::isfinite(d) && (std::fabs(d) > FLT_MAX || (d != 0 && static_cast<float>(d) == 0)))
+            return QStringLiteral("liczba jest poza zakresem liczb 32-bitowych");
+        return QString();
+    }
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Byte:
+    case FieldType::Boolean: {
+        bool ok = false;
+        double d = 0;
+        if (isText) {
+            d = static_cast<double>(v.toString().trimmed().toLongLong(&ok));
+        } else {
+            d = std::round(v.toDouble(&ok));
+            ok = ok && std::isfinite(d);
+        }
+        if (!ok)
+            return QStringLiteral("to nie jest liczba całkowita");
+        const double lo = f.type == FieldType::Byte ? 0 : f.type == FieldType::Long ? -2147483648.0 : -32768;
+        const double hi = f.type == FieldType::Byte ? 255 : f.type == FieldType::Long ? 2147483647.0 : 32767;
+        if (d < lo || d > hi)
+            return QStringLiteral("dozwolone są liczby od %1 do %2").arg(qint64(lo)).arg(qint64(hi));
+        return QString();
+    }
+    }
+    return QString();
+}
+
+// The row as a user finds it: its place in the table and the identities it holds (gauge, check, row).
+QString rowIdentity(const std::vector<const FieldDef *> &fields, const QVariantList &values, qint64 row)
+{
+    QStringList ids;
+    for (const char *name : {"ID", "IDid", "IDP"})
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i]->name == QLatin1String(name) && !values[int(i)].isNull())
+                ids << QStringLiteral("%1 %2").arg(fields[i]->name, values[int(i)].toString());
+    return ids.isEmpty() ? QStringLiteral("wiersz %1").arg(row)
+                         : QStringLiteral("wiersz %1 (%2)").arg(row).arg(ids.join(QStringLiteral(", ")));
+}
+
 qint64 rowCount(Database &db, const QString &table, QString *error)
 {
     const auto r = db.selectOne(QStringLiteral("SELECT count(*) AS n FROM %1").arg(quoted(table)), {}, error);
@@ -102,15 +166,30 @@ bool copyRows(Database &from, Database &to, const TableDef &t, const std::vector
         for (int i = 0; i < rows * n; ++i)
             q.bindValue(i, pending[i]);
         if (!q.exec())
-            return queryFailed(q, error, QStringLiteral("Nie można zapisać wiersza tablicy %1.").arg(t.name));
+            return queryFailed(q, error, QStringLiteral("Nie można zapisać tablicy %1, wierszy od %2 do %3.")
+                                             .arg(t.name)
+                                             .arg(*copied + 1)
+                                             .arg(*copied + rows));
         *copied += rows;
         pending.clear();
         return true;
     };
     int rows = 0;
+    qint64 row = 0;
+    QVariantList values;
     while (src.next()) {
+        ++row;
+        values.clear();
         for (int i = 0; i < n; ++i)
-            pending << from.stored(src, i);
+            values << from.stored(src, i);
+        for (int i = 0; i < n; ++i) {
+            const QString why = serverRefusal(*fields[size_t(i)], values[i]);
+            if (!why.isEmpty())
+                return fail(error, QStringLiteral("Tablica %1, %2: pole %3 ma wartość, której serwer nie przyjmie (%4). "
+                                                  "Niczego nie skopiowano.")
+                                       .arg(t.name, rowIdentity(fields, values, row), fields[size_t(i)]->name, why));
+        }
+        pending << values;
         if (++rows == perStatement) {
             if (!flush(full, rows))
                 return false;

@@ -26,84 +26,108 @@ const char *kSessionSettings[] = {
     "SET client_min_messages = error",
 };
 
-QString refuse(QString *why, const QString &text)
+// The text after the scheme; a null string when the text does not start with one.
+QString afterScheme(const QString &text)
 {
-    if (why)
-        *why = text;
+    for (const QLatin1String &s : kSchemes)
+        if (text.startsWith(s, Qt::CaseInsensitive))
+            return text.mid(s.size());
     return QString();
 }
+
+// What follows the scheme up to the first "/", "?" or "#": user, host and port.
+QString authorityOf(const QString &afterScheme)
+{
+    qsizetype end = afterScheme.size();
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype i = afterScheme.indexOf(c);
+        if (i >= 0 && i < end)
+            end = i;
+    }
+    return afterScheme.left(end);
+}
+
+const char *const kPasswordRefused = "Hasła nie podaje się w adresie serwera: program bierze je ze zmiennej "
+                                     "PGPASSWORD albo z pliku ~/.pgpass.";
 
 } // namespace
 
 bool ServerAddress::isServerAddress(const QString &text)
 {
-    for (const QLatin1String &s : kSchemes)
-        if (text.trimmed().startsWith(s, Qt::CaseInsensitive))
-            return true;
-    return false;
+    return !afterScheme(text.trimmed()).isNull();
 }
 
 std::optional<ServerAddress> ServerAddress::parse(const QString &input, QString *why)
 {
-    const QString text = input.trimmed();
+    // No reason given here ever quotes the address: a refused one may hold a password anywhere.
+    auto refused = [why](const QString &reason) -> std::optional<ServerAddress> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     const QString form = QStringLiteral("Oczekiwano adresu postgresql://UŻYTKOWNIK@SERWER[:PORT]/BAZA.");
-    QString rest;
-    for (const QLatin1String &s : kSchemes)
-        if (text.startsWith(s, Qt::CaseInsensitive))
-            rest = text.mid(s.size());
-    if (rest.isEmpty()) {
-        refuse(why, form);
-        return std::nullopt;
+    const QString text = input.trimmed();
+    const QString rest = afterScheme(text);
+    if (rest.isEmpty())
+        return refused(form);
+    // A colon before the first "@" is a password, also when the password holds "/" or "@", and also
+    // percent-encoded (merolin%3ASekret would otherwise go to the server as the user's name).
+    const qsizetype firstAt = rest.indexOf(QLatin1Char('@'));
+    if (firstAt >= 0) {
+        const QString user = rest.left(firstAt);
+        if (user.contains(QLatin1Char(':')) || QUrl::fromPercentEncoding(user.toUtf8()).contains(QLatin1Char(':')))
+            return refused(QString::fromUtf8(kPasswordRefused));
     }
-    if (rest.contains(QLatin1Char('?')) || rest.contains(QLatin1Char('#'))) {
-        refuse(why, QStringLiteral("Adres serwera nie może zawierać parametrów. ") + form);
-        return std::nullopt;
+
+    // The folder of a local server's socket is written as the host with "%2F" for each "/", which a
+    // URL's host may not hold: it is set aside and a plain name parsed in its place.
+    QString candidate = text;
+    QString socketFolder;
+    const QString authority = authorityOf(rest);
+    const qsizetype hostAt = authority.lastIndexOf(QLatin1Char('@')) + 1;
+    QString hostPart = authority.mid(hostAt);
+    if (hostPart.startsWith(QLatin1String("%2F"), Qt::CaseInsensitive)) {
+        const qsizetype colon = hostPart.indexOf(QLatin1Char(':'));
+        const QString encoded = colon >= 0 ? hostPart.left(colon) : hostPart;
+        socketFolder = QUrl::fromPercentEncoding(encoded.toUtf8());
+        const qsizetype hostStart = text.size() - rest.size() + hostAt;
+        candidate = text.left(hostStart) + QStringLiteral("localhost") + text.mid(hostStart + encoded.size());
     }
-    const int slash = static_cast<int>(rest.indexOf(QLatin1Char('/')));
-    if (slash < 0 || slash == rest.size() - 1) {
-        refuse(why, QStringLiteral("W adresie brak nazwy bazy danych. ") + form);
-        return std::nullopt;
-    }
+
+    const QUrl url(candidate, QUrl::StrictMode);
+    if (!url.isValid())
+        return refused(form);
+    if (url.hasQuery() || url.hasFragment())
+        return refused(QStringLiteral("Adres serwera nie może zawierać parametrów (po znaku ? lub #). ") + form);
+    if (url.userInfo(QUrl::FullyEncoded).contains(QLatin1Char(':')) || !url.password().isEmpty()
+        || url.userName(QUrl::FullyDecoded).contains(QLatin1Char(':')))
+        return refused(QString::fromUtf8(kPasswordRefused));
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (path.size() <= 1)
+        return refused(QStringLiteral("W adresie brak nazwy bazy danych. ") + form);
     ServerAddress a;
-    a.database = QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8());
-    QString authority = rest.left(slash);
-    const int at = static_cast<int>(authority.lastIndexOf(QLatin1Char('@')));
-    if (at >= 0) {
-        const QString user = authority.left(at);
-        if (user.contains(QLatin1Char(':'))) {
-            refuse(why, QStringLiteral("Hasła nie podaje się w adresie serwera: program bierze je ze zmiennej "
-                                       "PGPASSWORD albo z pliku ~/.pgpass."));
-            return std::nullopt;
-        }
-        a.user = QUrl::fromPercentEncoding(user.toUtf8());
-        authority = authority.mid(at + 1);
-    }
-    // The port follows the last colon, outside the brackets of an IPv6 address.
-    const int colon = static_cast<int>(authority.lastIndexOf(QLatin1Char(':')));
-    if (colon >= 0 && colon > authority.lastIndexOf(QLatin1Char(']'))) {
-        bool ok = false;
-        a.port = authority.mid(colon + 1).toInt(&ok);
-        if (!ok || a.port < 1 || a.port > 65535) {
-            refuse(why, QStringLiteral("Niepoprawny numer portu w adresie serwera. ") + form);
-            return std::nullopt;
-        }
-        authority = authority.left(colon);
-    }
-    if (authority.startsWith(QLatin1Char('[')) && authority.endsWith(QLatin1Char(']')))
-        authority = authority.mid(1, authority.size() - 2);
-    a.host = QUrl::fromPercentEncoding(authority.toUtf8());
-    if (a.database.contains(QLatin1Char('/'))) {
-        refuse(why, QStringLiteral("Niepoprawna nazwa bazy danych w adresie serwera. ") + form);
-        return std::nullopt;
-    }
+    a.database = path.mid(1);
+    if (a.database.contains(QLatin1Char('/')))
+        return refused(QStringLiteral("Niepoprawna nazwa bazy danych w adresie serwera. ") + form);
+    a.user = url.userName(QUrl::FullyDecoded);
+    a.host = socketFolder.isEmpty() ? url.host(QUrl::FullyDecoded) : socketFolder;
+    a.port = qMax(0, url.port(0));
     return a;
 }
 
 QString ServerAddress::shown(const QString &text)
 {
-    static const QRegularExpression password(QStringLiteral("^([a-z]+://[^:/@]*):[^@/]*@"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return QString(text.trimmed()).replace(password, QStringLiteral("\\1@"));
+    if (const auto a = parse(text))
+        return a->text();
+    // A refused address is shown no further than its user's name: what follows may be a password.
+    const QString rest = afterScheme(text.trimmed());
+    if (rest.isNull())
+        return QString();
+    static const QRegularExpression plainUser(QStringLiteral("^([A-Za-z0-9._-]+)[:@]"));
+    const QRegularExpressionMatch user = plainUser.match(rest);
+    if (rest.contains(QLatin1Char('@')) && user.hasMatch())
+        return QStringLiteral("postgresql://") + user.captured(1) + QStringLiteral("@…");
+    return QStringLiteral("postgresql://…");
 }
 
 QString ServerAddress::text() const
