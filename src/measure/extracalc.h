@@ -25,9 +25,8 @@ struct ForceAverages {
 std::optional<ForceAverages> forceAverages(const ForceReadings &readings, const QString &format);
 
 // The three force results in newtons (grams · g_n, newtonsFromGrams) from the averages of every
-// point: the largest
-// average, the spread (largest minus smallest average) and the hysteresis (largest difference
-// between the two averages of a point).
+// point: the largest average, the spread (largest minus smallest average) and the hysteresis
+// (largest difference between the two averages of a point).
 struct ForceResults {
     double maximum = 0;
     double spread = 0;

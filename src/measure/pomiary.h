@@ -4,11 +4,10 @@
 // becomes the indication error of the awaited point. Same point sequence, progress bar and
 // hand-back as the keyboard window PomKlaw.
 #include "measure/measuringwindow.h"
+#include "measure/replyparser.h"
 
 #include <QColor>
 #include <optional>
-
-#include "measure/replyparser.h"
 
 class DeviceLink;
 class QCheckBox;
