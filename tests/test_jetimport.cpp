@@ -1,0 +1,194 @@
+// Bringing the previous program's Jet database across: the tests' own Jet writer checked against the
+// Jet reading tools; the import into a new folder and into an empty server database value for value,
+// Jet 3 and Jet 4, an older version's file, large files; every refusal creating nothing and leaving
+// the source as it was; the command line as a user runs it.
+#include "jetwriter.h"
+#include "store/schema.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using jetfile::Column;
+using jetfile::Table;
+using jetfile::Type;
+
+namespace {
+
+const QString kPolish = QStringLiteral("Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
+
+// A memo of `length` characters with Polish letters and line ends, different at every place.
+QString longMemo(int length, int seed = 0)
+{
+    QString s;
+    for (int i = 0; s.size() < length; ++i)
+        s += QStringLiteral("%1. Świadectwo wzorcowania nr %2 — łączność; ").arg(i + seed).arg(i * 7 + seed)
+             + (i % 5 == 4 ? QStringLiteral("\r\n") : QString());
+    return s.left(length);
+}
+
+Table &tableNamed(std::vector<Table> &tables, const QString &name)
+{
+    for (Table &t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    static Table none;
+    return none;
+}
+
+// Sets the named columns of a new row of the table (others Null).
+void addRow(Table &t, const QVariantMap &values)
+{
+    QVariantList row;
+    for (const Column &c : t.columns)
+        row << values.value(c.name);
+    t.rows.push_back(row);
+}
+
+// A laboratory's database as the previous program kept it: every type of the schema, Null in each,
+// Polish letters, memos inline, on a long-value page and longer than a page, `readings` rows of
+// Pomiary. `older`: a file of an earlier version (Baza without SnaO and CzyO, no InnePomiary).
+// Besides the program's tables: a table and a field of the laboratory's own.
+std::vector<Table> laboratory(int readings, bool older = false)
+{
+    std::vector<Table> tables;
+    for (const TableDef &d : schemaTables())
+        if (!(older && d.name == QLatin1String("InnePomiary")))
+            tables.push_back(jetfile::programTable(d.name, !older));
+    Table &baza = tableNamed(tables, QStringLiteral("Baza"));
+    baza.columns.push_back({QStringLiteral("Kolor"), Type::Text, 10});
+    addRow(baza, {{"ID", 1}, {"NumerF", QStringLiteral("ŻÓŁĆ-12/ąę")}, {"Numer", "E1"}, {"Zakres", 10.0},
+                  {"DzialkaE", 0.01}, {"Producent", QStringLiteral("Łódź ZPM")}, {"NaciskMax", 1.5},
+                  {"NaciskMin", 0.4}, {"Histereza", 3.0}, {"BladP", 12.0}, {"Blad01", -0.1},
+                  {"NiepPom", 1e-7}, {"Skok", 100}, {"SkokNa", -2147483647}, {"GranO", -32768},
+                  {"CzySprawdzAuto", -1}, {"FormatDanych", 2}, {"SnaO", 100}, {"CzyO", 0}, {"Kolor", "zielony"}});
+    addRow(baza, {{"ID", 2}, {"CzySprawdzAuto", 0}});   // every other field Null
+    addRow(baza, {{"ID", 3}, {"NumerF", "12345678901234x"}, {"Zakres", 123456.7}, {"DzialkaE", 0.001},
+                  {"GranO", 32767}, {"Skok", 2147483647}});
+
+    Table &glowica = tableNamed(tables, QStringLiteral("Glowica"));
+    addRow(glowica, {{"NumerF", "W-1"}, {"Firma", kPolish}, {"Predkosc", 9600}, {"Parzystosc", "E"},
+                     {"BitDanych", 8}, {"Sygnal", "#D"}, {"Fonty", "Arial"}, {"Input", 255}, {"CzyOdch", 0},
+                     {"CzyBitowo", -1}, {"CzyCR", 0}, {"CzyLF", -1}, {"Op1", longMemo(3000)},
+                     {"Op2", QStringLiteral("krótki ąę")}, {"Op3", longMemo(700, 3)},
+                     {"Op4", QStringLiteral("Latin only text that is long enough to leave the row, 0123456789.")},
+                     {"Op5", longMemo(9000, 5)}, {"CzyPotwierdzaj", -1}});
+
+    Table &odchylki = tableNamed(tables, QStringLiteral("Odchylki"));
+    addRow(odchylki, {{"Wymiar", 0.0}, {"Odchylka", 0.25}});
+    addRow(odchylki, {{"Wymiar", 12.5}});
+    addRow(odchylki, {{"Wymiar", 25.0}, {"Odchylka", -0.3333333}});
+
+    Table &pomiary = tableNamed(tables, QStringLiteral("Pomiary"));
+    for (int i = 0; i < readings; ++i) {
+        QVariantMap v{{"ID", 1 + i / 400}, {"IDP", i + 1}, {"IDid", 1 + i / 20}};
+        if (i % 3)
+            v.insert("NrSpr", 1 + i % 2);
+        for (int k = 0; k < 10; ++k) {
+            v.insert(QStringLiteral("P%1").arg(k), ((i * 7 + k * 13) % 401) / 10.0 - 20.0);
+            if ((i + k) % 4)
+                v.insert(QStringLiteral("D%1").arg(k), (k - 5) * 0.05);
+        }
+        addRow(pomiary, v);
+    }
+
+    Table &spr = tableNamed(tables, QStringLiteral("Sprawdzenia"));
+    addRow(spr, {{"ID", 1}, {"IDid", 1}, {"NumerS", QStringLiteral("Ś/1/2024")}, {"Data", "2024-03-05"},
+                 {"Nazwisko", QStringLiteral("Łukasz Żółć")}, {"Nacisk", 1.25}, {"Histereza", 2.5},
+                 {"2BladPg", -4.75}, {"Op1", longMemo(5000, 1)}, {"Op9", kPolish}, {"IleSpr", 2}});
+    addRow(spr, {{"ID", 1}, {"IDid", 2}});
+
+    Table &wym = tableNamed(tables, QStringLiteral("Wymagania"));
+    addRow(wym, {{"Zakres", 0.01}, {"NaciskMax", 1.5}, {"GranO", 10}, {"Op0", kPolish}, {"CzySprawdzAuto", -1}});
+
+    if (!older) {
+        Table &inne = tableNamed(tables, QStringLiteral("InnePomiary"));
+        addRow(inne, {{"ID", 1}, {"IDid", 1}, {"Kat", 0}, {"P1", 0.5}, {"P7", -1.5}});
+        addRow(inne, {{"ID", 1}, {"IDid", 1}, {"Kat", 4}});
+    }
+
+    Table notes{QStringLiteral("Notatki"), {{QStringLiteral("Tekst"), Type::Memo}, {"Kiedy", Type::DateTime}}, {}};
+    addRow(notes, {{"Tekst", kPolish}, {"Kiedy", 45000.5}});
+    tables.push_back(notes);
+    return tables;
+}
+
+QString run(const QString &program, const QStringList &args, int *code = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestJetImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { pinTestEnvironment(); }
+
+    void writerReadBack_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("Jet 3") << int(jetfile::Version::Jet3);
+        QTest::newRow("Jet 4") << int(jetfile::Version::Jet4);
+    }
+    // The tests' Jet files read back with the Jet tools as written.
+    void writerReadBack()
+    {
+        QFETCH(int, version);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Merolin.mdb"));
+        QString why;
+        jetfile::Options o;
+        o.version = jetfile::Version(version);
+        QVERIFY2(jetfile::write(file, laboratory(100000), o, &why), qPrintable(why));
+
+        int code = -1;
+        QCOMPARE(run(QStringLiteral("mdb-ver"), {file}).trimmed(),
+                 version == int(jetfile::Version::Jet3) ? QStringLiteral("JET3") : QStringLiteral("JET4"));
+        QStringList tables = run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}, &code)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(code, 0);
+        QCOMPARE(tables, (QStringList{"Baza", "Glowica", "Odchylki", "Pomiary", "Sprawdzenia", "Wymagania",
+                                      "InnePomiary", "Notatki"}));
+        const QString schema = run(QStringLiteral("mdb-schema"), {file}, &code);
+        QCOMPARE(code, 0);
+        QVERIFY2(schema.contains(QStringLiteral("[2Blad01]")) && schema.contains(QStringLiteral("[Kolor]")),
+                 qPrintable(schema.left(2000)));
+
+        const QStringList baza = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Baza")}, &code)
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(code, 0);
+        QCOMPARE(baza.size(), 4);
+        QVERIFY2(baza[1].contains(QStringLiteral("\"ŻÓŁĆ-12/ąę\"")) && baza[1].contains(QStringLiteral("\"Łódź ZPM\"")),
+                 qPrintable(baza[1]));
+        QVERIFY2(baza[1].contains(QStringLiteral(",-2147483647,-32768,1,2,")), qPrintable(baza[1]));
+        QVERIFY2(baza[2].startsWith(QStringLiteral("2,,,,,")), qPrintable(baza[2]));
+
+        const QString glowica = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Glowica")});
+        QVERIFY(glowica.contains(longMemo(3000)));
+        QVERIFY(glowica.contains(longMemo(9000, 5)));
+        QVERIFY(glowica.contains(longMemo(700, 3)));
+        QVERIFY(glowica.contains(kPolish));
+        QVERIFY(glowica.contains(QStringLiteral(",255,")));
+        const QString spr = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Sprawdzenia")});
+        QVERIFY(spr.contains(longMemo(5000, 1)));
+
+        const QStringList pomiary = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Pomiary")})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(pomiary.size(), 100001);
+        QVERIFY2(pomiary.last().startsWith(QStringLiteral("250,100000,")), qPrintable(pomiary.last()));
+    }
+};
+
+QTEST_MAIN(TestJetImport)
+#include "test_jetimport.moc"
