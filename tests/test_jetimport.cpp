@@ -2,9 +2,15 @@
 // Jet reading tools; the import into a new folder and into an empty server database value for value,
 // Jet 3 and Jet 4, an older version's file, large files; every refusal creating nothing and leaving
 // the source as it was; the command line as a user runs it.
+#include "backends.h"
 #include "jetwriter.h"
+#include "store/copy.h"
+#include "store/jetimport.h"
 #include "store/schema.h"
 #include "testenv.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +82,7 @@ std::vector<Table> laboratory(int readings, bool older = false)
                      {"CzyBitowo", -1}, {"CzyCR", 0}, {"CzyLF", -1}, {"Op1", longMemo(3000)},
                      {"Op2", QStringLiteral("krótki ąę")}, {"Op3", longMemo(700, 3)},
                      {"Op4", QStringLiteral("Latin only text that is long enough to leave the row, 0123456789.")},
-                     {"Op5", longMemo(9000, 5)}, {"CzyPotwierdzaj", -1}});
+                     {"Op5", longMemo(20000, 5)}, {"CzyPotwierdzaj", -1}});
 
     Table &odchylki = tableNamed(tables, QStringLiteral("Odchylki"));
     addRow(odchylki, {{"Wymiar", 0.0}, {"Odchylka", 0.25}});
@@ -125,6 +131,67 @@ QString run(const QString &program, const QStringList &args, int *code = nullptr
     if (code)
         *code = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The source file as it is: its bytes and its modification time.
+QString fingerprint(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<none>");
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+           + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs);
+}
+
+// The first difference between the rows the Jet file was written with and the database's rows (in
+// their order), for every field the schema knows; empty when there is none.
+QString difference(Database &db, const std::vector<Table> &tables)
+{
+    for (const Table &t : tables) {
+        const TableDef *def = tableDef(t.name);
+        if (!def)
+            continue;
+        const QVector<Record> rows = db.select(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(def->name)));
+        if (rows.size() != int(t.rows.size()))
+            return QStringLiteral("%1: %2 rows, expected %3").arg(t.name).arg(rows.size()).arg(t.rows.size());
+        for (size_t r = 0; r < t.rows.size(); ++r)
+            for (size_t c = 0; c < t.columns.size(); ++c) {
+                const FieldDef *f = fieldDef(t.name, t.columns[c].name);
+                if (!f)
+                    continue;
+                QVariant want = t.rows[r][int(c)];
+                if (f->type == FieldType::Boolean)
+                    want = want.toLongLong() != 0 ? -1 : 0;
+                else if ((f->type == FieldType::Text || f->type == FieldType::Memo) && want.toString().isEmpty())
+                    want = QVariant();
+                const QVariant got = rows[int(r)].value(f->name);
+                if (!copying::sameValue(*f, want, got))
+                    return QStringLiteral("%1 row %2 %3: %4, expected %5")
+                        .arg(t.name).arg(r + 1).arg(f->name, got.toString().left(80), want.toString().left(80));
+            }
+    }
+    return QString();
+}
+
+jetimport::Result importTo(const QString &backend, const QString &location, const QString &jet,
+                           jetimport::Summary *summary, QString *why)
+{
+    if (backend == QLatin1String("file"))
+        return jetimport::importToFolder(jet, location, summary, why);
+    Database server;
+    if (!openLocation(server, location).ok()) {
+        *why = QStringLiteral("server not reached");
+        return jetimport::Result::Failed;
+    }
+    return jetimport::importToServer(jet, server, summary, why);
+}
+
+// The imported database as the import left it (before a start's schema steps and data defaults).
+bool openImported(Database &db, const QString &location, QString *why)
+{
+    const Database::OpenResult r = openLocation(db, location);
+    *why = r.detail;
+    return r.ok();
 }
 
 } // namespace
@@ -176,7 +243,7 @@ private slots:
 
         const QString glowica = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Glowica")});
         QVERIFY(glowica.contains(longMemo(3000)));
-        QVERIFY(glowica.contains(longMemo(9000, 5)));
+        QVERIFY(glowica.contains(longMemo(20000, 5)));
         QVERIFY(glowica.contains(longMemo(700, 3)));
         QVERIFY(glowica.contains(kPolish));
         QVERIFY(glowica.contains(QStringLiteral(",255,")));
@@ -187,6 +254,64 @@ private slots:
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(pomiary.size(), 100001);
         QVERIFY2(pomiary.last().startsWith(QStringLiteral("250,100000,")), qPrintable(pomiary.last()));
+    }
+
+    void importsEveryValue_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("readings");
+        QTest::newRow("file, Jet 3, 100 000 readings") << "file" << int(jetfile::Version::Jet3) << 100000;
+        QTest::newRow("file, Jet 4") << "file" << int(jetfile::Version::Jet4) << 3000;
+        QTest::newRow("server, Jet 3") << "server" << int(jetfile::Version::Jet3) << 3000;
+        QTest::newRow("server, Jet 4") << "server" << int(jetfile::Version::Jet4) << 3000;
+    }
+    // The laboratory's rows arrive value for value; what the schema does not know is named; the source
+    // stays as it was; the folder holds the new database and nothing else.
+    void importsEveryValue()
+    {
+        QFETCH(int, version);
+        QFETCH(int, readings);
+        FRESH_LOCATION(location);
+        QTemporaryDir src;
+        const QString jet = src.filePath(QStringLiteral("Stara baza.mdb"));
+        const std::vector<Table> tables = laboratory(readings);
+        jetfile::Options o;
+        o.version = jetfile::Version(version);
+        QString why;
+        QVERIFY2(jetfile::write(jet, tables, o, &why), qPrintable(why));
+        const QString before = fingerprint(jet);
+
+        jetimport::Summary summary;
+        qint64 lastDone = -1, total = -1;
+        QFETCH(QString, backend);
+        jetimport::Result r;
+        if (backend == QLatin1String("file")) {
+            r = jetimport::importToFolder(jet, location, &summary, &why, [&](qint64 done, qint64 all) {
+                lastDone = done;
+                total = all;
+            });
+            QCOMPARE(QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("Merolin.mdb")});
+        } else {
+            r = importTo(backend, location, jet, &summary, &why);
+        }
+        QVERIFY2(r == jetimport::Result::Imported, qPrintable(why));
+        QCOMPARE(fingerprint(jet), before);
+        if (backend == QLatin1String("file")) {
+            QCOMPARE(lastDone, total);
+            QCOMPARE(total, qint64(readings + 3 + 1 + 3 + 2 + 1 + 2));
+        }
+        QCOMPARE(summary.leftOut, (QStringList{QStringLiteral("Notatki"), QStringLiteral("Baza.Kolor")}));
+        QVERIFY(summary.absent.isEmpty());
+        QCOMPARE(int(summary.tables.size()), 7);
+        QCOMPARE(summary.tables[3].table, QStringLiteral("Pomiary"));
+        QCOMPARE(summary.tables[3].rows, qint64(readings));
+
+        Database db;
+        QVERIFY2(openImported(db, location, &why), qPrintable(why));
+        const QString diff = difference(db, tables);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 };
 

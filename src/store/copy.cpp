@@ -45,22 +45,6 @@ QString columnList(const std::vector<const FieldDef *> &fields)
     return cols.join(QStringLiteral(", "));
 }
 
-// The same value as the source's, for the field's type: 32-bit numbers as 32-bit numbers.
-bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    switch (f.type) {
-    case FieldType::Single: {
-        const float x = static_cast<float>(a.toDouble()), y = static_cast<float>(b.toDouble());
-        return x == y || (std::isnan(x) && std::isnan(y));
-    }
-    case FieldType::Text:
-    case FieldType::Memo: return a.toString() == b.toString();
-    default: return a.toLongLong() == b.toLongLong();
-    }
-}
-
 qint64 rowCount(Database &db, const QString &table, QString *error)
 {
     const auto r = db.selectOne(QStringLiteral("SELECT count(*) AS n FROM %1").arg(quoted(table)), {}, error);
@@ -75,56 +59,24 @@ bool copyRows(Database &from, Database &to, const TableDef &t, const std::vector
     if (fields.empty())
         return true;
     const int n = static_cast<int>(fields.size());
-    const QString cols = columnList(fields);
     QSqlQuery src(from.connection());
     src.setForwardOnly(true);
-    if (!src.exec(from.sql(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols, quoted(t.name)))))
+    if (!src.exec(from.sql(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columnList(fields), quoted(t.name)))))
         return queryFailed(src, error, QStringLiteral("Nie można odczytać tablicy %1.").arg(t.name));
-
-    // Well below the server's limit of bound values in one statement.
-    const int perStatement = qMax(1, 8000 / n);
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    auto statement = [&](int rows) {
-        QStringList all;
-        for (int r = 0; r < rows; ++r)
-            all << oneRow;
-        return to.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quoted(t.name), cols, all.join(QStringLiteral(", "))));
-    };
-    QSqlQuery full(to.connection());
-    if (!full.prepare(statement(perStatement)))
-        return queryFailed(full, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(t.name));
-    QVariantList pending;
-    pending.reserve(perStatement * n);
-    auto flush = [&](QSqlQuery &q, int rows) {
-        for (int i = 0; i < rows * n; ++i)
-            q.bindValue(i, pending[i]);
-        if (!q.exec())
-            return queryFailed(q, error, QStringLiteral("Nie można zapisać wiersza tablicy %1.").arg(t.name));
-        *copied += rows;
-        pending.clear();
-        return true;
-    };
-    int rows = 0;
+    RowInserter out(to, t.name, fields);
+    QVariantList row;
     while (src.next()) {
+        row.clear();
         for (int i = 0; i < n; ++i)
-            pending << from.stored(src, i);
-        if (++rows == perStatement) {
-            if (!flush(full, rows))
-                return false;
-            rows = 0;
-        }
+            row << from.stored(src, i);
+        if (!out.add(row, error))
+            return false;
     }
     if (src.lastError().isValid())
         return queryFailed(src, error, QStringLiteral("Nie można odczytać tablicy %1.").arg(t.name));
-    if (rows > 0) {
-        QSqlQuery last(to.connection());
-        if (!last.prepare(statement(rows)))
-            return queryFailed(last, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(t.name));
-        return flush(last, rows);
-    }
+    if (!out.flush(error))
+        return false;
+    *copied = out.written();
     return true;
 }
 
@@ -177,6 +129,81 @@ bool compareRows(Database &from, Database &to, const TableDef &t, const std::vec
 }
 
 } // namespace
+
+// The same value as the source's, for the field's type: 32-bit numbers as 32-bit numbers.
+bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    switch (f.type) {
+    case FieldType::Single: {
+        const float x = static_cast<float>(a.toDouble()), y = static_cast<float>(b.toDouble());
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    case FieldType::Text:
+    case FieldType::Memo: return a.toString() == b.toString();
+    default: return a.toLongLong() == b.toLongLong();
+    }
+}
+
+RowInserter::RowInserter(Database &to, const QString &table, std::vector<const FieldDef *> fields)
+    : m_to(to), m_table(table), m_fields(std::move(fields)),
+      // Well below the server's limit of bound values in one statement.
+      m_perStatement(qMax(1, 8000 / qMax(1, int(m_fields.size()))))
+{
+    m_pending.reserve(m_perStatement * int(m_fields.size()));
+}
+
+QString RowInserter::statement(int rows) const
+{
+    QStringList marks;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << oneRow;
+    return m_to.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                        .arg(quoted(m_table), columnList(m_fields), all.join(QStringLiteral(", "))));
+}
+
+bool RowInserter::write(int rows, QString *error)
+{
+    QSqlQuery last(m_to.connection());
+    QSqlQuery *q = &last;
+    if (rows == m_perStatement) {
+        if (!m_full) {
+            m_full = std::make_unique<QSqlQuery>(m_to.connection());
+            if (!m_full->prepare(statement(rows))) {
+                queryFailed(*m_full, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(m_table));
+                m_full.reset();
+                return false;
+            }
+        }
+        q = m_full.get();
+    } else if (!last.prepare(statement(rows))) {
+        return queryFailed(last, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(m_table));
+    }
+    for (int i = 0; i < m_pending.size(); ++i)
+        q->bindValue(i, m_pending[i]);
+    if (!q->exec())
+        return queryFailed(*q, error, QStringLiteral("Nie można zapisać wiersza tablicy %1.").arg(m_table));
+    m_written += rows;
+    m_pending.clear();
+    m_rows = 0;
+    return true;
+}
+
+bool RowInserter::add(const QVariantList &row, QString *error)
+{
+    m_pending << row;
+    return ++m_rows < m_perStatement || write(m_rows, error);
+}
+
+bool RowInserter::flush(QString *error)
+{
+    return m_rows == 0 || write(m_rows, error);
+}
 
 std::optional<bool> holdsData(Database &db, QString *which, QString *error)
 {
