@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/copycli.h"
+#include "app/importcli.h"
 #include "app/merolin.h"
 #include "app/printcli.h"
 #include "ui/dialogmessenger.h"
@@ -15,9 +16,10 @@
 
 int main(int argc, char **argv)
 {
-    // Printing to a file and copying a database show no window: they need no display.
+    // Printing to a file, copying and importing a database show no window: they need no display.
     for (int i = 1; i < argc; ++i)
-        if ((std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--copy-to", 9) == 0)
+        if ((std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--copy-to", 9) == 0
+             || std::strncmp(argv[i], "--import", 8) == 0)
             && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -59,7 +61,11 @@ int main(int argc, char **argv)
                               QStringLiteral("Kopiuje bazę danych z folderu do pustej bazy na serwerze PostgreSQL "
                                              "i kończy."),
                               QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME"));
-    parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
+    QCommandLineOption import(QStringLiteral("import"),
+                              QStringLiteral("Tworzy bazę danych z bazy poprzedniego programu (plik Jet, .mdb) "
+                                             "w folderze albo w pustej bazie na serwerze i kończy."),
+                              QStringLiteral("OLD.mdb"));
+    parser.addOptions({folder, server, copyTo, import, pdf, certificate, report, check, series, printDate});
     parser.process(app);
     if (parser.isSet(help))
         parser.showHelp(0);
@@ -67,6 +73,11 @@ int main(int argc, char **argv)
     if (parser.isSet(copyTo)) {
         QTextStream out(stdout), err(stderr);
         return copycli::run(parser.value(folder), parser.value(copyTo), out, err);
+    }
+
+    if (parser.isSet(import)) {
+        QTextStream out(stdout), err(stderr);
+        return importcli::run(parser.value(import), parser.value(folder), parser.value(server), out, err);
     }
 
     if (parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)) {

@@ -2,6 +2,7 @@
 // Jet reading tools; the import into a new folder and into an empty server database value for value,
 // Jet 3 and Jet 4, an older version's file, large files; every refusal creating nothing and leaving
 // the source as it was; the command line as a user runs it.
+#include "app/importcli.h"
 #include "backends.h"
 #include "jetwriter.h"
 #include "store/copy.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +197,41 @@ bool openImported(Database &db, const QString &location, QString *why)
     return r.ok();
 }
 
+// Where the refusals' Jet files come from.
+QString writeCase(const QString &kind, const QString &dir)
+{
+    const QString jet = QDir(dir).filePath(QStringLiteral("Merolin.mdb"));
+    jetfile::Options o;
+    std::vector<Table> tables = laboratory(10);
+    if (kind == QLatin1String("missing"))
+        return QDir(dir).filePath(QStringLiteral("brak.mdb"));
+    if (kind == QLatin1String("not Jet") || kind == QLatin1String("SQLite file")) {
+        QFile f(jet);
+        f.open(QIODevice::WriteOnly);
+        f.write(kind == QLatin1String("not Jet") ? QByteArray("To nie jest baza danych.\n")
+                                                 : QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+        return jet;
+    }
+    if (kind == QLatin1String("encrypted"))
+        o.encryptionKey = 0x5a17c3e1;
+    if (kind == QLatin1String("other program")) {
+        Table clients{QStringLiteral("Klienci"), {{QStringLiteral("ID"), Type::Long}, {QStringLiteral("Nazwa"), Type::Text, 50}}, {}};
+        addRow(clients, {{"ID", 1}, {"Nazwa", kPolish}});
+        tables = {clients, Table{QStringLiteral("Faktury"), {{QStringLiteral("Kwota"), Type::Double}}, {}}};
+    }
+    if (kind == QLatin1String("Jet 3")) {
+        o.version = jetfile::Version::Jet3;
+        tables = laboratory(20);
+    }
+    jetfile::write(jet, tables, o);
+    return jet;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace
 
 class TestJetImport : public QObject {
@@ -312,6 +350,174 @@ private slots:
         QVERIFY2(openImported(db, location, &why), qPrintable(why));
         const QString diff = difference(db, tables);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A file of an earlier version: what it has is imported, and the first start upgrades it as any
+    // older database (SnaO 100 and CzyO 0 for the old gauges, series 1 for old readings, InnePomiary made).
+    void olderVersionUpgradedAtFirstStart()
+    {
+        const QString folder = freshTempDir();
+        QTemporaryDir src;
+        const QString jet = src.filePath(QStringLiteral("stara.mdb"));
+        const std::vector<Table> tables = laboratory(30, true);
+        jetfile::Options o;
+        o.version = jetfile::Version::Jet3;
+        QVERIFY(jetfile::write(jet, tables, o));
+        jetimport::Summary summary;
+        QString why;
+        QVERIFY2(jetimport::importToFolder(jet, folder, &summary, &why) == jetimport::Result::Imported, qPrintable(why));
+        QCOMPARE(summary.absent, QStringList{QStringLiteral("InnePomiary")});
+        QCOMPARE(int(summary.tables.size()), 6);
+        {
+            Database raw;
+            QVERIFY2(openImported(raw, folder, &why), qPrintable(why));
+            const QString diff = difference(raw, tables);
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
+        Database db;
+        QVERIFY2(openWithSchema(db, folder, &why), qPrintable(why));
+        QVERIFY(db.JestTabela(QStringLiteral("InnePomiary")));
+        QCOMPARE(db.columns(QStringLiteral("Baza")).mid(db.columns(QStringLiteral("Baza")).size() - 2),
+                 (QStringList{QStringLiteral("SnaO"), QStringLiteral("CzyO")}));
+        for (const Record &g : db.select(QStringLiteral("SELECT ID, SnaO, CzyO FROM Baza"))) {
+            QCOMPARE(g.integer(QStringLiteral("SnaO")), qint64(100));
+            QCOMPARE(g.integer(QStringLiteral("CzyO"), -1), qint64(0));
+        }
+        QCOMPARE(db.select(QStringLiteral("SELECT IDP FROM Pomiary WHERE NrSpr IS NULL")).size(), 0);
+        QCOMPARE(db.select(QStringLiteral("SELECT IDP FROM Pomiary WHERE NrSpr = 2")).size(), 10);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("folder holds a database") << "target exists" << int(jetimport::Result::TargetExists);
+        QTest::newRow("no such file") << "missing" << int(jetimport::Result::NotFound);
+        QTest::newRow("text file") << "not Jet" << int(jetimport::Result::NotJet);
+        QTest::newRow("SQLite file") << "SQLite file" << int(jetimport::Result::NotJet);
+        QTest::newRow("encrypted") << "encrypted" << int(jetimport::Result::Encrypted);
+        QTest::newRow("another program's") << "other program" << int(jetimport::Result::OtherProgram);
+    }
+    // Refused with a reason, creating nothing, the source as it was.
+    void refusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, expected);
+        QTemporaryDir src;
+        const QString jet = writeCase(kind, src.path());
+        const QString folder = freshTempDir();
+        if (kind == QLatin1String("target exists")) {
+            QFile f(QDir(folder).filePath(QStringLiteral("MEROLIN.MDB")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        const QStringList folderBefore = entries(folder);
+        const QString before = fingerprint(jet);
+        jetimport::Summary summary;
+        QString why;
+        QCOMPARE(int(jetimport::importToFolder(jet, folder, &summary, &why)), expected);
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(entries(folder), folderBefore);
+        QCOMPARE(fingerprint(jet), before);
+        if (kind != QLatin1String("target exists"))
+            QCOMPARE(int(jetimport::examine(jet, &why)), expected);
+    }
+
+    void serverNotEmptyRefused()
+    {
+        SERVER_DATABASE(address);
+        Database db;
+        QString why;
+        QVERIFY2(openWithSchema(db, address, &why), qPrintable(why));
+        QVERIFY(db.insert(QStringLiteral("Baza"), Record().set("ID", 7).set("NumerF", "X")));
+        QTemporaryDir src;
+        const QString jet = writeCase(QStringLiteral("Jet 3"), src.path());
+        const QString before = fingerprint(jet);
+        QCOMPARE(jetimport::importToServer(jet, db, nullptr, &why), jetimport::Result::TargetNotEmpty);
+        QVERIFY2(why.contains(QStringLiteral("Baza")), qPrintable(why));
+        QCOMPARE(db.select(QStringLiteral("SELECT * FROM [Baza]")).size(), 1);
+        QCOMPARE(db.select(QStringLiteral("SELECT count(*) AS n FROM [Pomiary]"))[0].integer(QStringLiteral("n"), -1), qint64(0));
+        QCOMPARE(fingerprint(jet), before);
+    }
+
+    // A value that cannot come across whole stops the import with nothing kept: no file in the
+    // folder, no table on the server.
+    void failureKeepsNothing()
+    {
+        QFETCH(QString, backend);
+        FRESH_LOCATION(location);
+        QTemporaryDir src;
+        const QString jet = src.filePath(QStringLiteral("Merolin.mdb"));
+        std::vector<Table> tables = laboratory(10);
+        Table &glowica = tableNamed(tables, QStringLiteral("Glowica"));
+        for (size_t c = 0; c < glowica.columns.size(); ++c)
+            if (glowica.columns[c].name == QLatin1String("Op6"))
+                glowica.rows[0][int(c)] = QString(1100000, QLatin1Char('x'));
+        QVERIFY(jetfile::write(jet, tables));
+        const QString before = fingerprint(jet);
+        QString why;
+        QCOMPARE(importTo(backend, location, jet, nullptr, &why), jetimport::Result::Failed);
+        QVERIFY2(why.contains(QStringLiteral("Op6")) && why.contains(QStringLiteral("Glowica")), qPrintable(why));
+        QCOMPARE(fingerprint(jet), before);
+        if (backend == QLatin1String("file")) {
+            QCOMPARE(entries(location), QStringList());
+        } else {
+            Database db;
+            QVERIFY(openImported(db, location, &why));
+            QCOMPARE(db.tables(), QStringList());
+        }
+    }
+    void failureKeepsNothing_data() { addBackendRows(); }
+
+    // The command line as a user runs it: the summary on standard output, refusals with their exit code.
+    void commandLine()
+    {
+        const QString program = qEnvironmentVariable("MEROLIN_PROGRAM");
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
+        QTemporaryDir src;
+        const QString jet = writeCase(QStringLiteral("Jet 3"), src.path());
+        const QString folder = freshTempDir();
+        auto runProgram = [&](const QStringList &args, QString *out, QString *err) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(60000);
+            *out = QString::fromUtf8(p.readAllStandardOutput());
+            *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString out, err;
+        QCOMPARE(runProgram({"--import", jet, "--database-folder", folder}, &out, &err), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Zaimportowano bazę danych poprzedniego programu ")), qPrintable(out + err));
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pomiary +wierszy: 20\n"))), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Pominięto (spoza tablic programu): Notatki, Baza.Kolor\n")), qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Czas: \\d+,\\d s\n"))), qPrintable(out));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Merolin.mdb"))));
+
+        QCOMPARE(runProgram({"--import", jet, "--database-folder", folder}, &out, &err), 4);
+        QVERIFY2(err.contains(QStringLiteral("jest już baza danych Merolin.mdb")), qPrintable(err));
+        const struct {
+            const char *kind;
+            int code;
+        } refused[] = {{"not Jet", 2}, {"encrypted", 6}, {"other program", 7}};
+        for (const auto &c : refused) {
+            QTemporaryDir other;
+            QCOMPARE(runProgram({"--import", writeCase(QLatin1String(c.kind), other.path()), "--database-folder",
+                                 freshTempDir()},
+                                &out, &err),
+                     c.code);
+            QVERIFY2(err.contains(QStringLiteral("Nie zaimportowano bazy danych")), qPrintable(err));
+        }
+
+        if (PgCluster::unavailable())
+            return;
+        SERVER_DATABASE(address);
+        QTextStream o(&out), e(&err);
+        out.clear();
+        QCOMPARE(importcli::run(jet, QString(), address, o, e), 0);
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Baza +wierszy: 3\n"))), qPrintable(out));
+        QCOMPARE(importcli::run(jet, QString(), address, o, e), 4);
+        QCOMPARE(importcli::run(jet, QString(), QStringLiteral("postgresql://nikt"), o, e), 1);
     }
 };
 
