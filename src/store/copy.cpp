@@ -148,8 +148,9 @@ bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
 
 RowInserter::RowInserter(Database &to, const QString &table, std::vector<const FieldDef *> fields)
     : m_to(to), m_table(table), m_fields(std::move(fields)),
-      // Well below the server's limit of bound values in one statement.
-      m_perStatement(qMax(1, 8000 / qMax(1, int(m_fields.size()))))
+      // Well below the server's limit of bound values in one statement; the file's driver looks each
+      // bound value up by its place, a cost that grows with the statement's values, so fewer there.
+      m_perStatement(qMax(1, (to.engine() == Engine::Sqlite ? 500 : 8000) / qMax(1, int(m_fields.size()))))
 {
     m_pending.reserve(m_perStatement * int(m_fields.size()));
 }
