@@ -86,6 +86,7 @@ std::vector<Table> laboratory(int readings, bool older = false)
                      {"Op2", QStringLiteral("krótki ąę")}, {"Op3", longMemo(700, 3)},
                      {"Op4", QStringLiteral("Latin only text that is long enough to leave the row, 0123456789.")},
                      {"Op5", longMemo(20000, 5)}, {"CzyPotwierdzaj", -1}});
+    addRow(glowica, {{"ID", 2}});   // Null in the Byte field too
 
     Table &odchylki = tableNamed(tables, QStringLiteral("Odchylki"));
     addRow(odchylki, {{"Wymiar", 0.0}, {"Odchylka", 0.25}});
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(fingerprint(jet), before);
         if (backend == QLatin1String("file")) {
             QCOMPARE(lastDone, total);
-            QCOMPARE(total, qint64(readings + 3 + 1 + 3 + 2 + 1 + 2));
+            QCOMPARE(total, qint64(readings + 3 + 2 + 3 + 2 + 1 + 2));
         }
         QCOMPARE(summary.leftOut, (QStringList{QStringLiteral("Notatki"), QStringLiteral("Baza.Kolor")}));
         QVERIFY(summary.absent.isEmpty());

@@ -3,9 +3,11 @@
 #include "store/database.h"
 #include "store/schema.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace copying {
 
@@ -148,9 +150,8 @@ bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
 
 RowInserter::RowInserter(Database &to, const QString &table, std::vector<const FieldDef *> fields)
     : m_to(to), m_table(table), m_fields(std::move(fields)),
-      // Well below the server's limit of bound values in one statement; the file's driver looks each
-      // bound value up by its place, a cost that grows with the statement's values, so fewer there.
-      m_perStatement(qMax(1, (to.engine() == Engine::Sqlite ? 500 : 8000) / qMax(1, int(m_fields.size()))))
+      // Well below the server's limit of bound values in one statement.
+      m_perStatement(qMax(1, 8000 / qMax(1, int(m_fields.size()))))
 {
     m_pending.reserve(m_perStatement * int(m_fields.size()));
 }
@@ -195,8 +196,67 @@ bool RowInserter::write(int rows, QString *error)
     return true;
 }
 
+RowInserter::~RowInserter()
+{
+    if (m_direct)
+        sqlite3_finalize(m_direct);
+}
+
+bool RowInserter::addDirect(const QVariantList &row, QString *error)
+{
+    sqlite3_stmt *st = m_direct;
+    for (int i = 0; i < row.size(); ++i) {
+        const QVariant &v = row[i];
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, text.utf16(), int(text.size()) * 2, SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return fail(error, QStringLiteral("Nie można zapisać wiersza tablicy %1 (%2).")
+                                   .arg(m_table, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return fail(error, QStringLiteral("Nie można zapisać wiersza tablicy %1 (%2).")
+                               .arg(m_table, QString::fromUtf8(sqlite3_errstr(rc))));
+    ++m_written;
+    return true;
+}
+
 bool RowInserter::add(const QVariantList &row, QString *error)
 {
+    if (!m_directTried) {
+        m_directTried = true;
+        const QVariant handle = m_to.connection().driver()->handle();
+        if (m_to.engine() == Engine::Sqlite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+            if (db && sqlite3_prepare_v2(db, statement(1).toUtf8().constData(), -1, &m_direct, nullptr) != SQLITE_OK) {
+                const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(m_direct);
+                m_direct = nullptr;
+                return fail(error, QStringLiteral("Nie można zapisać tablicy %1 (%2).").arg(m_table, why));
+            }
+        }
+    }
+    if (m_direct)
+        return addDirect(row, error);
     m_pending << row;
     return ++m_rows < m_perStatement || write(m_rows, error);
 }

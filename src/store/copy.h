@@ -12,6 +12,7 @@
 
 class Database;
 struct FieldDef;
+struct sqlite3_stmt;
 
 namespace copying {
 
@@ -33,6 +34,9 @@ bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b);
 class RowInserter {
 public:
     RowInserter(Database &to, const QString &table, std::vector<const FieldDef *> fields);
+    ~RowInserter();
+    RowInserter(const RowInserter &) = delete;
+    RowInserter &operator=(const RowInserter &) = delete;
     // One row, its values in the order of the fields.
     bool add(const QVariantList &row, QString *error);
     // Writes what is still pending.
@@ -51,6 +55,11 @@ private:
     int m_rows = 0;
     qint64 m_written = 0;
     std::unique_ptr<QSqlQuery> m_full;   // the statement of a full batch, prepared once
+    // Into a file: one prepared row statement of the engine itself, which binds a value for a small
+    // fraction of what a bound value costs through the driver (a bulk import binds millions).
+    sqlite3_stmt *m_direct = nullptr;
+    bool m_directTried = false;
+    bool addDirect(const QVariantList &row, QString *error);
 };
 
 // Whether any of the seven tables of the database holds a row (the first such table and its count in
