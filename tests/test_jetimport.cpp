@@ -487,8 +487,25 @@ private slots:
             *err = QString::fromUtf8(p.readAllStandardError());
             return p.exitCode();
         };
+        // The printouts' files beside the old database come along where the new folder lacks them.
+        auto put = [](const QString &path, const QByteArray &bytes) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(src.filePath(QStringLiteral("DRUKS.TXT")), "S"));
+        QVERIFY(put(src.filePath(QStringLiteral("DrukR.TXT")), "stary R"));
+        QVERIFY(put(src.filePath(QStringLiteral("logo.JPG")), "jpeg"));
+        QVERIFY(put(src.filePath(QStringLiteral("Obrazy/2024/s1.gif")), "GIF89a"));
+        QVERIFY(put(QDir(folder).filePath(QStringLiteral("DrukR.TXT")), "nowy R"));
         QString out, err;
         QCOMPARE(runProgram({"--import", jet, "--database-folder", folder}, &out, &err), 0);
+        QVERIFY2(out.contains(QStringLiteral("Skopiowano pliki wydruków: DRUKS.TXT, logo.JPG, Obrazy\n")), qPrintable(out));
+        QCOMPARE(entries(folder), (QStringList{"DRUKS.TXT", "DrukR.TXT", "Merolin.mdb", "Obrazy", "logo.JPG"}));
+        QFile keptR(QDir(folder).filePath(QStringLiteral("DrukR.TXT")));
+        QVERIFY(keptR.open(QIODevice::ReadOnly));
+        QCOMPARE(keptR.readAll(), QByteArray("nowy R"));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Obrazy/2024/s1.gif"))));
         QVERIFY2(out.startsWith(QStringLiteral("Zaimportowano bazę danych poprzedniego programu ")), qPrintable(out + err));
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pomiary +wierszy: 20\n"))), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("Pominięto (spoza tablic programu): Notatki, Baza.Kolor\n")), qPrintable(out));

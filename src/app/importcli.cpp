@@ -5,6 +5,7 @@
 #include "store/jetimport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -36,6 +37,7 @@ int run(const QString &jetFile, const QString &folder, const QString &address, Q
     jetimport::Summary summary;
     QString why;
     jetimport::Result r;
+    QStringList printoutFiles;
     if (!address.isEmpty()) {
         Database to;
         const Database::OpenResult target = to.OpenServer(address);
@@ -51,6 +53,12 @@ int run(const QString &jetFile, const QString &folder, const QString &address, Q
         if (dir.isEmpty())
             dir = startup::defaultDatabaseFolder();
         r = jetimport::importToFolder(jetFile, dir, &summary, &why);
+        if (r == jetimport::Result::Imported) {
+            QStringList failed;
+            printoutFiles = jetimport::copyPrintoutFiles(QFileInfo(jetFile).absolutePath(), dir, &failed);
+            for (const QString &f : failed)
+                err << "Nie skopiowano " << f << " do folderu " << QDir::toNativeSeparators(dir) << "." << Qt::endl;
+        }
     }
     if (r != jetimport::Result::Imported) {
         err << "Nie zaimportowano bazy danych " << source << "; niczego nie utworzono." << Qt::endl
@@ -67,6 +75,8 @@ int run(const QString &jetFile, const QString &folder, const QString &address, Q
         out << "Pominięto (spoza tablic programu): " << summary.leftOut.join(QStringLiteral(", ")) << Qt::endl;
     if (!summary.absent.isEmpty())
         out << "Brak w pliku (tablice utworzone puste): " << summary.absent.join(QStringLiteral(", ")) << Qt::endl;
+    if (!printoutFiles.isEmpty())
+        out << "Skopiowano pliki wydruków: " << printoutFiles.join(QStringLiteral(", ")) << Qt::endl;
     out << "Czas: " << QLocale().toString(summary.milliseconds / 1000.0, 'f', 1) << " s" << Qt::endl;
     return 0;
 }

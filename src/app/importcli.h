@@ -3,7 +3,8 @@
 //     merolin --import OLD.mdb [--database-folder DIR]
 //     merolin --import OLD.mdb --database postgresql://USER@HOST[:PORT]/DBNAME
 // creates DIR/Merolin.mdb (without a folder: in the remembered one) or fills an empty server database
-// from the Jet file, and says what it brought, what it left out and how long it took.
+// from the Jet file, and says what it brought, what it left out and how long it took. Into a folder, the
+// printouts' files beside the Jet file come along where the folder lacks them.
 #include <QString>
 
 class QTextStream;

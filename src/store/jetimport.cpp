@@ -6,6 +6,7 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -481,6 +482,47 @@ Result importToFolder(const QString &jetFile, const QString &folder, Summary *su
     if (summary)
         *summary = s;
     return Result::Imported;
+}
+
+QStringList copyPrintoutFiles(const QString &fromFolder, const QString &toFolder, QStringList *failed)
+{
+    QStringList copied;
+    const QDir from(fromFolder), to(toFolder);
+    if (from.canonicalPath() == to.canonicalPath())
+        return copied;
+    for (const char *name : {"DrukS.TXT", "DrukR.TXT", "Logo.jpg"}) {
+        const QString source = findFileNoCase(fromFolder, QLatin1String(name));
+        if (source.isEmpty() || !findFileNoCase(toFolder, QLatin1String(name)).isEmpty())
+            continue;
+        const QString fileName = QFileInfo(source).fileName();
+        if (QFile::copy(source, to.filePath(fileName)))
+            copied << fileName;
+        else if (failed)
+            *failed << fileName;
+    }
+    auto folderNamed = [](const QDir &dir, const QString &name) {
+        for (const QString &entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return entry;
+        return QString();
+    };
+    const QString pictures = folderNamed(from, QStringLiteral("Obrazy"));
+    if (!pictures.isEmpty() && folderNamed(to, QStringLiteral("Obrazy")).isEmpty()) {
+        bool whole = to.mkdir(pictures);
+        const QDir source(from.filePath(pictures)), target(to.filePath(pictures));
+        QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (whole && it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = source.relativeFilePath(path);
+            whole = it.fileInfo().isDir() ? target.mkpath(relative) : QFile::copy(path, target.filePath(relative));
+        }
+        if (whole)
+            copied << pictures;
+        else if (failed)
+            *failed << pictures;
+    }
+    return copied;
 }
 
 Result importToServer(const QString &jetFile, Database &server, Summary *summary, QString *error,

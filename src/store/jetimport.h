@@ -55,4 +55,9 @@ Result importToFolder(const QString &jetFile, const QString &folder, Summary *su
 Result importToServer(const QString &jetFile, Database &server, Summary *summary, QString *error,
                       const Progress &progress = {});
 
+// The printouts' files of the previous program's folder (DrukS.TXT, DrukR.TXT, Logo.jpg and the folder
+// Obrazy, letter case ignored) copied into the database folder where it lacks them; an existing one is
+// never replaced. The names of those copied; what could not be copied in *failed.
+QStringList copyPrintoutFiles(const QString &fromFolder, const QString &toFolder, QStringList *failed = nullptr);
+
 } // namespace jetimport
