@@ -300,10 +300,12 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("readings");
-        QTest::newRow("file, Jet 3, 100 000 readings") << "file" << int(jetfile::Version::Jet3) << 100000;
-        QTest::newRow("file, Jet 4") << "file" << int(jetfile::Version::Jet4) << 3000;
-        QTest::newRow("server, Jet 3") << "server" << int(jetfile::Version::Jet3) << 3000;
-        QTest::newRow("server, Jet 4") << "server" << int(jetfile::Version::Jet4) << 3000;
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("file, Jet 3, 100 000 readings") << "file" << int(jetfile::Version::Jet3) << 100000 << 1250;
+        QTest::newRow("file, Jet 3, code page not named") << "file" << int(jetfile::Version::Jet3) << 100 << 0;
+        QTest::newRow("file, Jet 4") << "file" << int(jetfile::Version::Jet4) << 3000 << 1250;
+        QTest::newRow("server, Jet 3") << "server" << int(jetfile::Version::Jet3) << 3000 << 1250;
+        QTest::newRow("server, Jet 4") << "server" << int(jetfile::Version::Jet4) << 3000 << 1250;
     }
     // The laboratory's rows arrive value for value; what the schema does not know is named; the source
     // stays as it was; the folder holds the new database and nothing else.
@@ -311,12 +313,14 @@ private slots:
     {
         QFETCH(int, version);
         QFETCH(int, readings);
+        QFETCH(int, codePage);
         FRESH_LOCATION(location);
         QTemporaryDir src;
         const QString jet = src.filePath(QStringLiteral("Stara baza.mdb"));
         const std::vector<Table> tables = laboratory(readings);
         jetfile::Options o;
         o.version = jetfile::Version(version);
+        o.codePage = quint16(codePage);
         QString why;
         QVERIFY2(jetfile::write(jet, tables, o, &why), qPrintable(why));
         const QString before = fingerprint(jet);

@@ -132,6 +132,14 @@ Result Source::open(const QString &path, QString *error)
                       QStringLiteral("Baza danych „%1” jest zaszyfrowana i program jej nie odczyta. Odszyfruj ją "
                                      "programem, w którym ją zaszyfrowano, i spróbuj ponownie.")
                           .arg(native(path)));
+    // A Jet 3 file keeps 8-bit texts in its code page; one that does not name it was written by the
+    // Polish program in Windows-1250 (the library's own guess would be Western European).
+    if (IS_JET3(m_mdb) && m_mdb->f->code_page == 0 && !qEnvironmentVariableIsSet("MDB_JET3_CHARSET")) {
+        qputenv("MDB_JET3_CHARSET", "CP1250");
+        mdb_iconv_close(m_mdb);
+        mdb_iconv_init(m_mdb);
+        qunsetenv("MDB_JET3_CHARSET");
+    }
     mdb_set_bind_size(m_mdb, kBindSize);
     mdb_set_boolean_fmt_numbers(m_mdb);
     if (!mdb_read_catalog(m_mdb, MDB_TABLE))

@@ -167,7 +167,7 @@ private:
 QByteArray Writer::text(const QString &s) const
 {
     if (!m_jet4)
-        return m_o.codePage == 1250 ? cp1250::encode(s) : s.toLatin1();
+        return m_o.codePage == 1252 ? s.toLatin1() : cp1250::encode(s);
     bool compressible = m_o.compressText && !s.isEmpty();
     for (const QChar c : s)
         if (c.unicode() == 0 || c.unicode() > 0xff)

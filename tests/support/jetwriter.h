@@ -39,7 +39,9 @@ struct Table {
 
 struct Options {
     Version version = Version::Jet4;
-    quint16 codePage = 1250;     // of 8-bit texts (Jet 3); 1250 and 1252 are known
+    // The code page the header names for 8-bit texts (Jet 3); texts are written in Windows-1250
+    // unless it names 1252 (0: the header names none).
+    quint16 codePage = 1250;
     quint32 encryptionKey = 0;   // non-zero marks the file as encrypted (its pages are left plain)
     // Jet 4 keeps texts of only Latin-1 letters "compressed" (one byte a letter) where the writer
     // chooses to; other texts always take two bytes a letter.
