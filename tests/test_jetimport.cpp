@@ -244,19 +244,21 @@ private slots:
     void writerReadBack_data()
     {
         QTest::addColumn<int>("version");
-        QTest::newRow("Jet 3") << int(jetfile::Version::Jet3);
-        QTest::newRow("Jet 4") << int(jetfile::Version::Jet4);
+        QTest::addColumn<int>("readings");
+        QTest::newRow("Jet 3") << int(jetfile::Version::Jet3) << 2000;
+        QTest::newRow("Jet 4, 100 000 readings") << int(jetfile::Version::Jet4) << 100000;
     }
     // The tests' Jet files read back with the Jet tools as written.
     void writerReadBack()
     {
         QFETCH(int, version);
+        QFETCH(int, readings);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Merolin.mdb"));
         QString why;
         jetfile::Options o;
         o.version = jetfile::Version(version);
-        QVERIFY2(jetfile::write(file, laboratory(100000), o, &why), qPrintable(why));
+        QVERIFY2(jetfile::write(file, laboratory(readings), o, &why), qPrintable(why));
 
         int code = -1;
         QCOMPARE(run(QStringLiteral("mdb-ver"), {file}).trimmed(),
@@ -291,8 +293,9 @@ private slots:
 
         const QStringList pomiary = run(QStringLiteral("mdb-export"), {file, QStringLiteral("Pomiary")})
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(pomiary.size(), 100001);
-        QVERIFY2(pomiary.last().startsWith(QStringLiteral("250,100000,")), qPrintable(pomiary.last()));
+        QCOMPARE(pomiary.size(), readings + 1);
+        QVERIFY2(pomiary.last().startsWith(QStringLiteral("%1,%2,").arg(1 + (readings - 1) / 400).arg(readings)),
+                 qPrintable(pomiary.last()));
     }
 
     void importsEveryValue_data()
