@@ -3,6 +3,7 @@
 // Jet 3 and Jet 4, an older version's file, large files; every refusal creating nothing and leaving
 // the source as it was; the command line as a user runs it.
 #include "app/importcli.h"
+#include "app/startup.h"
 #include "backends.h"
 #include "jetwriter.h"
 #include "store/copy.h"
@@ -476,6 +477,15 @@ private slots:
         }
     }
     void failureKeepsNothing_data() { addBackendRows(); }
+
+    // Start-up on the old program's folder names the way across.
+    void startUpNamesTheImport()
+    {
+        const QString text = startup::openProblemText(int(Database::OpenStatus::OldFormat), QStringLiteral("/lab/Merolin.mdb"),
+                                                      QStringLiteral("/lab"), QString());
+        QVERIFY2(text.contains(QStringLiteral("merolin --import „/lab/Merolin.mdb” --database-folder NOWY_FOLDER")),
+                 qPrintable(text));
+    }
 
     // The command line as a user runs it: the summary on standard output, refusals with their exit code.
     void commandLine()
