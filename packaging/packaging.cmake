@@ -47,6 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Jet reading library (libmdb3) comes in through the shared-library scan above.
 # What no library link reveals: the SQL driver plug-ins, the fonts the pages and windows are measured in, and
 # the translations of Qt's own dialogs. The JPEG plug-in for the logo comes with libqt6gui6.
 set(MEROLIN_RUNTIME_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, fonts-liberation, qt6-translations-l10n")

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/copycli.h"
+#include "app/importcli.h"
 #include "app/merolin.h"
 #include "app/printcli.h"
 #include "ui/dialogmessenger.h"
@@ -38,20 +39,24 @@ struct Options {
                               QStringLiteral("Kopiuje bazę danych z folderu do pustej bazy na serwerze PostgreSQL "
                                              "i kończy."),
                               QStringLiteral("postgresql://USER@HOST[:PORT]/DBNAME")};
+    QCommandLineOption import{QStringLiteral("import"),
+                               QStringLiteral("Tworzy bazę danych z bazy poprzedniego programu (plik Jet, .mdb) "
+                                              "w folderze albo w pustej bazie na serwerze i kończy."),
+                               QStringLiteral("OLD.mdb")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
         // Qt's own help option describes itself in English; every text the user reads is Polish.
         parser.addOption(help);
-        parser.addOptions({folder, server, copyTo, pdf, certificate, report, check, series, printDate});
+        parser.addOptions({folder, server, copyTo, import, pdf, certificate, report, check, series, printDate});
     }
     // True when the arguments ask for no window: help, printing to a file, copying, or arguments
     // that are only answered with an error message.
     bool windowless(const QCommandLineParser &parser, bool parsed) const
     {
         return !parsed || parser.isSet(help) || parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)
-               || parser.isSet(copyTo);
+               || parser.isSet(copyTo) || parser.isSet(import);
     }
 };
 
@@ -96,6 +101,11 @@ int main(int argc, char **argv)
     if (parser.isSet(o.copyTo)) {
         QTextStream out(stdout), err(stderr);
         return copycli::run(parser.value(o.folder), parser.value(o.copyTo), out, err);
+    }
+
+    if (parser.isSet(o.import)) {
+        QTextStream out(stdout), err(stderr);
+        return importcli::run(parser.value(o.import), parser.value(o.folder), parser.value(o.server), out, err);
     }
 
     if (parser.isSet(o.pdf) || parser.isSet(o.certificate) || parser.isSet(o.report)) {

@@ -109,7 +109,10 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
     case Database::OpenStatus::OldFormat:
         return QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego program nie odczytuje.")
                    .arg(QDir::toNativeSeparators(path)) + cr + QStringLiteral("Plik pozostawiono bez zmian.") + cr
-               + choose;
+               + QStringLiteral("Dane przenosi do nowego folderu polecenie: merolin --import „%1” --database-folder "
+                                "NOWY_FOLDER")
+                     .arg(QDir::toNativeSeparators(path))
+               + cr + choose;
     case Database::OpenStatus::NotWritable:
         return QStringLiteral("Plik bazy danych „%1” jest tylko do odczytu (lub jego folder).")
                    .arg(QDir::toNativeSeparators(path)) + cr + choose;

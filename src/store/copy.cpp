@@ -3,10 +3,12 @@
 #include "store/database.h"
 #include "store/schema.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cfloat>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace copying {
 
@@ -44,22 +46,6 @@ QString columnList(const std::vector<const FieldDef *> &fields)
     for (const FieldDef *f : fields)
         cols << quoted(f->name);
     return cols.join(QStringLiteral(", "));
-}
-
-// The same value as the source's, for the field's type: 32-bit numbers as 32-bit numbers.
-bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    switch (f.type) {
-    case FieldType::Single: {
-        const float x = static_cast<float>(a.toDouble()), y = static_cast<float>(b.toDouble());
-        return x == y || (std::isnan(x) && std::isnan(y));
-    }
-    case FieldType::Text:
-    case FieldType::Memo: return a.toString() == b.toString();
-    default: return a.toLongLong() == b.toLongLong();
-    }
 }
 
 // Why the server's field cannot hold a value that the file holds (the file engine keeps anything in
@@ -139,71 +125,33 @@ bool copyRows(Database &from, Database &to, const TableDef &t, const std::vector
     if (fields.empty())
         return true;
     const int n = static_cast<int>(fields.size());
-    const QString cols = columnList(fields);
     QSqlQuery src(from.connection());
     src.setForwardOnly(true);
-    if (!src.exec(from.sql(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(cols, quoted(t.name)))))
+    if (!src.exec(from.sql(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columnList(fields), quoted(t.name)))))
         return queryFailed(src, error, QStringLiteral("Nie można odczytać tablicy %1.").arg(t.name));
-
-    // Well below the server's limit of bound values in one statement.
-    const int perStatement = qMax(1, 8000 / n);
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    auto statement = [&](int rows) {
-        QStringList all;
-        for (int r = 0; r < rows; ++r)
-            all << oneRow;
-        return to.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(quoted(t.name), cols, all.join(QStringLiteral(", "))));
-    };
-    QSqlQuery full(to.connection());
-    if (!full.prepare(statement(perStatement)))
-        return queryFailed(full, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(t.name));
-    QVariantList pending;
-    pending.reserve(perStatement * n);
-    auto flush = [&](QSqlQuery &q, int rows) {
-        for (int i = 0; i < rows * n; ++i)
-            q.bindValue(i, pending[i]);
-        if (!q.exec())
-            return queryFailed(q, error, QStringLiteral("Nie można zapisać tablicy %1, wierszy od %2 do %3.")
-                                             .arg(t.name)
-                                             .arg(*copied + 1)
-                                             .arg(*copied + rows));
-        *copied += rows;
-        pending.clear();
-        return true;
-    };
-    int rows = 0;
-    qint64 row = 0;
-    QVariantList values;
+    RowInserter out(to, t.name, fields);
+    QVariantList row;
+    qint64 number = 0;
     while (src.next()) {
-        ++row;
-        values.clear();
+        ++number;
+        row.clear();
         for (int i = 0; i < n; ++i)
-            values << from.stored(src, i);
+            row << from.stored(src, i);
         for (int i = 0; i < n; ++i) {
-            const QString why = serverRefusal(*fields[size_t(i)], values[i]);
+            const QString why = serverRefusal(*fields[size_t(i)], row[i]);
             if (!why.isEmpty())
                 return fail(error, QStringLiteral("Tablica %1, %2: pole %3 ma wartość, której serwer nie przyjmie (%4). "
                                                   "Niczego nie skopiowano.")
-                                       .arg(t.name, rowIdentity(fields, values, row), fields[size_t(i)]->name, why));
+                                       .arg(t.name, rowIdentity(fields, row, number), fields[size_t(i)]->name, why));
         }
-        pending << values;
-        if (++rows == perStatement) {
-            if (!flush(full, rows))
-                return false;
-            rows = 0;
-        }
+        if (!out.add(row, error))
+            return false;
     }
     if (src.lastError().isValid())
         return queryFailed(src, error, QStringLiteral("Nie można odczytać tablicy %1.").arg(t.name));
-    if (rows > 0) {
-        QSqlQuery last(to.connection());
-        if (!last.prepare(statement(rows)))
-            return queryFailed(last, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(t.name));
-        return flush(last, rows);
-    }
+    if (!out.flush(error))
+        return false;
+    *copied = out.written();
     return true;
 }
 
@@ -256,6 +204,143 @@ bool compareRows(Database &from, Database &to, const TableDef &t, const std::vec
 }
 
 } // namespace
+
+// The same value as the source's, for the field's type: 32-bit numbers as 32-bit numbers.
+bool sameValue(const FieldDef &f, const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    switch (f.type) {
+    case FieldType::Single: {
+        const float x = static_cast<float>(a.toDouble()), y = static_cast<float>(b.toDouble());
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    case FieldType::Text:
+    case FieldType::Memo: return a.toString() == b.toString();
+    default: return a.toLongLong() == b.toLongLong();
+    }
+}
+
+RowInserter::RowInserter(Database &to, const QString &table, std::vector<const FieldDef *> fields)
+    : m_to(to), m_table(table), m_fields(std::move(fields)),
+      // Well below the server's limit of bound values in one statement.
+      m_perStatement(qMax(1, 8000 / qMax(1, int(m_fields.size()))))
+{
+    m_pending.reserve(m_perStatement * int(m_fields.size()));
+}
+
+QString RowInserter::statement(int rows) const
+{
+    QStringList marks;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << oneRow;
+    return m_to.sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                        .arg(quoted(m_table), columnList(m_fields), all.join(QStringLiteral(", "))));
+}
+
+bool RowInserter::write(int rows, QString *error)
+{
+    QSqlQuery last(m_to.connection());
+    QSqlQuery *q = &last;
+    if (rows == m_perStatement) {
+        if (!m_full) {
+            m_full = std::make_unique<QSqlQuery>(m_to.connection());
+            if (!m_full->prepare(statement(rows))) {
+                queryFailed(*m_full, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(m_table));
+                m_full.reset();
+                return false;
+            }
+        }
+        q = m_full.get();
+    } else if (!last.prepare(statement(rows))) {
+        return queryFailed(last, error, QStringLiteral("Nie można zapisać tablicy %1.").arg(m_table));
+    }
+    for (int i = 0; i < m_pending.size(); ++i)
+        q->bindValue(i, m_pending[i]);
+    if (!q->exec())
+        return queryFailed(*q, error, QStringLiteral("Nie można zapisać tablicy %1, wierszy od %2 do %3.")
+                                          .arg(m_table)
+                                          .arg(m_written + 1)
+                                          .arg(m_written + rows));
+    m_written += rows;
+    m_pending.clear();
+    m_rows = 0;
+    return true;
+}
+
+RowInserter::~RowInserter()
+{
+    if (m_direct)
+        sqlite3_finalize(m_direct);
+}
+
+bool RowInserter::addDirect(const QVariantList &row, QString *error)
+{
+    sqlite3_stmt *st = m_direct;
+    for (int i = 0; i < row.size(); ++i) {
+        const QVariant &v = row[i];
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, text.utf16(), int(text.size()) * 2, SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return fail(error, QStringLiteral("Nie można zapisać wiersza tablicy %1 (%2).")
+                                   .arg(m_table, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        return fail(error, QStringLiteral("Nie można zapisać wiersza tablicy %1 (%2).")
+                               .arg(m_table, QString::fromUtf8(sqlite3_errstr(rc))));
+    ++m_written;
+    return true;
+}
+
+bool RowInserter::add(const QVariantList &row, QString *error)
+{
+    if (!m_directTried) {
+        m_directTried = true;
+        const QVariant handle = m_to.connection().driver()->handle();
+        if (m_to.engine() == Engine::Sqlite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+            if (db && sqlite3_prepare_v2(db, statement(1).toUtf8().constData(), -1, &m_direct, nullptr) != SQLITE_OK) {
+                const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_finalize(m_direct);
+                m_direct = nullptr;
+                return fail(error, QStringLiteral("Nie można zapisać tablicy %1 (%2).").arg(m_table, why));
+            }
+        }
+    }
+    if (m_direct)
+        return addDirect(row, error);
+    m_pending << row;
+    return ++m_rows < m_perStatement || write(m_rows, error);
+}
+
+bool RowInserter::flush(QString *error)
+{
+    return m_rows == 0 || write(m_rows, error);
+}
 
 std::optional<bool> holdsData(Database &db, QString *which, QString *error)
 {
