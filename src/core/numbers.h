@@ -29,7 +29,10 @@ bool isNumeric(const QString &text);
 // isNumeric, it is exactly numberValue as a 32-bit value.
 float NaLiczbe(QString text);
 
-// Format text for n decimals: "0", "0.0", "0.00", ...
+// Format text for n decimals: "0", "0.0", "0.00", ... A count below 1 gives "0." alone; one above
+// kMaxFormatDecimals gives that many (a 32-bit value has no more digits to show, and a count read
+// from a stored field or a typed text may be any number).
+constexpr int kMaxFormatDecimals = 20;
 QString FormatLiczby(const QString &n);
 
 // Formats a value with one of the format texts used by the program ("0", "0.0", "0.00", "#0.00",
