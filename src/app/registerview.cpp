@@ -86,7 +86,7 @@ void RegisterView::buildWidgets()
                                        "uporządkowana według tego numeru. Dwuklik w pustym polu: wszystkie czujniki.");
     m_text4->setToolTip(how);
     m_text3->setToolTip(how);
-    auto *caption = new QLabel(QStringLiteral("← szukaj numeru;  dwuklik w polu: filtr (dwuklik w pustym: wszystkie)"));
+    auto *caption = new QLabel(QStringLiteral("← szukaj numeru; dwuklik w polu: filtr (w pustym: wszystkie)"));
     caption->setObjectName(QStringLiteral("LabelSzukaj"));
     caption->setToolTip(how);
     frame->place(caption, left4 + 2 * width + 45, top, 8535 - (left4 + 2 * width + 45) - 30, height);
