@@ -116,7 +116,7 @@ private slots:
         for (const Message &m : r.msg.messages) {
             // The notice names the port, the device file tried (when the number has one) and what to do.
             const QStringList lines = m.text.split('\r');
-            QCOMPARE(lines.size(), 4);
+            QCOMPARE(lines.size(), 5);
             QCOMPARE(lines[0], QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.")
                                    .arg(port));
             if (port == 3)
@@ -124,7 +124,7 @@ private slots:
             else
                 QVERIFY2(lines[1].contains("1") && lines[1].contains("255"), qPrintable(lines[1]));
             QVERIFY(lines[2].startsWith("Sprawdź, czy urządzenie pomiarowe jest podłączone"));
-            QVERIFY(lines[3].contains("„Ustawienia / Konfiguracja urządzenia pomiarowego”"));
+            QVERIFY(lines[4].contains("„Ustawienia / Konfiguracja urządzenia pomiarowego”"));
             QCOMPARE(m.title, QStringLiteral("UWAGA !!!"));
             QCOMPARE(m.iconKind, 16);
         }

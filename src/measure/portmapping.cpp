@@ -89,10 +89,10 @@ QString unavailableText(int portNumber, const QString &why)
     return QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.").arg(portNumber)
            + cr + tried + cr
            + QStringLiteral("Sprawdź, czy urządzenie pomiarowe jest podłączone i włączone, czy numer portu jest "
-                            "właściwy i czy konto ma dostęp do portu (grupa dialout).")
-           + cr
-           + QStringLiteral("Potem popraw i zapisz „Ustawienia / Konfiguracja urządzenia pomiarowego” (program "
-                            "sprawdzi port ponownie).");
+                            "właściwy") + cr
+           + QStringLiteral("i czy konto użytkownika ma dostęp do portu (grupa dialout).") + cr
+           + QStringLiteral("Potem zapisz „Ustawienia / Konfiguracja urządzenia pomiarowego”: port zostanie "
+                            "sprawdzony ponownie.");
 }
 
 } // namespace portmapping
