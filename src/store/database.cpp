@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <cfloat>
 #ifdef Q_OS_LINUX
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -263,6 +264,7 @@ void Database::runCheck(const QString &uri, const QString &name, QObject *listen
 #ifdef Q_OS_LINUX
     // A background task: the program's own thread goes first.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    pthread_setname_np(pthread_self(), "merolin-check");
 #endif
     {
         QString finding;
