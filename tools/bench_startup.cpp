@@ -143,9 +143,14 @@ int child(QApplication &app, const QString &folder)
         return 1;
     const double loaded = timer.nsecsElapsed() / 1e6;
     window.show();
+    const double shown = timer.nsecsElapsed() / 1e6;
     window.activationStep();
+    const double activated = timer.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
     std::printf("shown %.1f %.1f\n", timer.nsecsElapsed() / 1e6, loaded);
+    if (qEnvironmentVariableIsSet("BENCH_STEPS"))
+        std::fprintf(stderr, "steps: opened %.1f, shown %.1f, activated %.1f, painted %.1f ms\n", loaded, shown,
+                     activated, timer.nsecsElapsed() / 1e6);
     std::fflush(stdout);
     state.db().waitForIntegrityCheck();
     QCoreApplication::processEvents();
