@@ -242,9 +242,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!link.buffer().isEmpty(), 2000);
         QCOMPARE(replies.count(), 0);
         QVERIFY(replies.wait(2000));
-        QTest::qWait(150); // the LF after the CR comes later still
+        QTest::qWait(150); // the LF after the CR comes 40 ms later still: it ends the same reply
         QCOMPARE(replies.count(), 1);
-        QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("+1.250\r"));
+        QCOMPARE(replies.at(0).at(0).toByteArray(), QByteArray("+1.250\r\n"));
         QVERIFY(link.buffer().isEmpty());
     }
 

@@ -540,6 +540,88 @@ private slots:
         QVERIFY(e.msg().messages.isEmpty());
     }
 
+    // Esc in the grid (or a close by the window system) with readings typed and not saved asks first:
+    // NIE keeps the window with everything typed, TAK closes it storing nothing. An untouched window
+    // (readings only looked at, the editor opened and left) closes at once.
+    void escWithTypedReadingsAsks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typing");   // "none", "committed" (Enter), "open" (still in the editor), "balance"
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        for (const char *w : {"PomNacisk", "PomZRW"}) {
+            QTest::addRow("%s, untouched, Esc", w) << w << "none" << "Esc" << int(Messenger::NIE);
+            QTest::addRow("%s, committed, Esc, NIE", w) << w << "committed" << "Esc" << int(Messenger::NIE);
+            QTest::addRow("%s, committed, Esc, TAK", w) << w << "committed" << "Esc" << int(Messenger::TAK);
+            QTest::addRow("%s, in the editor, Esc, NIE", w) << w << "open" << "Esc" << int(Messenger::NIE);
+            QTest::addRow("%s, in the editor, closed, TAK", w) << w << "open" << "closed" << int(Messenger::TAK);
+        }
+        QTest::addRow("PomNacisk, balance box, closed, NIE") << "PomNacisk" << "balance" << "closed" << int(Messenger::NIE);
+    }
+    void escWithTypedReadingsAsks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, typing);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        Env e;
+        e.insert(KatForce, {0.5, 1, 1, 1, 1, 1, 1});
+        e.insert(KatRepeatability, {1, 1, 0, 1});
+        const QString before = e.dump();
+        std::unique_ptr<ExtraWindow> w;
+        QTableWidget *grid = nullptr;
+        QLineEdit *editor = nullptr;
+        if (window == "PomNacisk") {
+            auto *n = e.open<PomNacisk>().release();
+            w.reset(n);
+            grid = n->Grid1;
+            editor = n->Text1;
+            QVERIFY(editor->isVisible());   // opened on the first cell
+            if (typing == "balance") {
+                n->Text2[1]->setFocus();
+                QTest::keyClicks(n->Text2[1], "7");
+            }
+        } else {
+            auto *z = e.open<PomZRW>().release();
+            w.reset(z);
+            grid = z->Grid1;
+            editor = z->Text1;
+        }
+        QVERIFY(w);
+        QVERIFY(editor->isVisible() || typing == "balance");   // opened on the first cell
+        if (typing == "committed") {
+            typeCell(grid, editor, 0, window == "PomNacisk" ? PomNacisk::ColFirstReading : 2, "9");
+        } else if (typing == "open") {
+            editor->selectAll();
+            QTest::keyClicks(editor, "4");
+        } else if (typing == "none") {
+            // Enter walks through a cell without changing it.
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        const QStringList typed = rowTexts(grid, 0);
+        const QString inEditor = editor->text();
+        e.msg().answers = {answer};
+        if (how == "Esc")
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Escape);
+        else
+            closeByWindowSystem(w.get());
+        const bool asked = typing != "none";
+        QCOMPARE(e.msg().messages.size(), asked ? 1 : 0);
+        if (asked) {
+            const Message &m = e.msg().messages[0];
+            QVERIFY(m.question && m.defaultNie);
+            QCOMPARE(m.text, QStringLiteral("Wprowadzone odczyty nie zostały zapisane.\rCzy zamknąć okno bez ich zapisania ?"));
+        }
+        const bool closes = !asked || answer == Messenger::TAK;
+        QCOMPARE(w->isHidden(), closes);
+        if (!closes) {
+            QCOMPARE(rowTexts(grid, 0), typed);
+            QCOMPARE(editor->text(), inEditor);
+        }
+        QVERIFY(!w->saved());
+        QCOMPARE(e.dump(), before);
+    }
+
     // A write the database refuses: the cause is told, the window stays open, no result is handed on.
     void failedWriteKeepsTheWindow_data()
     {

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/merolin.h"
 #include "fixture.h"
+#include "measure/portmapping.h"
 #include "measure/devicelink.h"
 #include "measure/glowica.h"
 #include "measure/replyparser.h"
@@ -330,8 +331,10 @@ private slots:
         fillValid(w);
         w.Text7->setText("7");
         w.zapisz();
-        QCOMPARE(f.msg.texts(),
-                 QStringList{"Port numer 7 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę."});
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY(f.msg.texts()[0].startsWith(
+            QStringLiteral("Port numer 7 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.\rSprawdzono "
+                           "urządzenie %1.\rSprawdź, czy").arg(portmapping::pathForPort(7))));
         QCOMPARE(f.msg.messages[0].iconKind, 16);
         QCOMPARE(f.msg.messages[0].title, QStringLiteral("UWAGA !!!"));
         QVERIFY(!w.isVisible());
@@ -476,8 +479,10 @@ private slots:
         w.gridClick(2);
         f.msg.answer({Messenger::NIE});
         w.SSCommand2->click();
-        QCOMPARE(f.msg.texts(), QStringList{"Czy jesteś pewien, że usynąć ?"});
+        // The question names the row, and opens on NIE.
+        QCOMPARE(f.msg.texts(), QStringList{"Czy jesteś pewien, że usynąć ?\rWiersz 2: wymiar 2,0000 mm, odchyłka 0,70 µm."});
         QVERIFY(f.msg.messages[0].question);
+        QVERIFY(f.msg.messages[0].defaultNie);
         QCOMPARE(f.msg.messages[0].title, QStringLiteral("UWAGA !!!"));
         QCOMPARE(f.msg.messages[0].iconKind, 16);
         QCOMPARE(storedDeviations(f.db()).size(), 3);

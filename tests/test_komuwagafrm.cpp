@@ -379,6 +379,55 @@ private slots:
             QVERIFY(seen.stillOpenAfterKeys);
     }
 
+    // A question that deletes or discards opens on NIE: Enter answers NIE, even pressed twice; TAK
+    // needs Tab (or a click) first.
+    void questionThatDeletesOpensOnNie_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter at opening") << "enter" << 0;
+        QTest::newRow("Enter twice") << "enter enter" << 0;
+        QTest::newRow("Tab then Enter") << "tab enter" << -1;
+        QTest::newRow("Esc") << "esc" << 0;
+        QTest::newRow("click TAK") << "clickTak" << -1;
+    }
+    void questionThatDeletesOpensOnNie()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, answer);
+        DialogMessenger messenger;
+        bool focusOnNie = false;
+        int marker = 0;
+        onModal([&](QWidget *w) {
+            auto *frm = qobject_cast<KomUwagaFrm *>(w);
+            QVERIFY(frm);
+            focusOnNie = QApplication::focusWidget() == frm->Command2;
+            marker = frm->focusMarker();
+            if (!qEnvironmentVariable("MEROLIN_GRAB_DIR").isEmpty())
+                frm->grab().save(qEnvironmentVariable("MEROLIN_GRAB_DIR") + "/question-nie.png");
+            for (const QString &step : steps.split(QLatin1Char(' '))) {
+                if (!frm->isVisible())
+                    break;   // a second Enter after the answer reaches no question
+                if (step == QLatin1String("enter"))
+                    sendKeyToFocus(w, Qt::Key_Return);
+                else if (step == QLatin1String("tab"))
+                    sendKeyToFocus(w, Qt::Key_Tab);
+                else if (step == QLatin1String("esc"))
+                    sendKeyToFocus(w, Qt::Key_Escape);
+                else if (step == QLatin1String("clickTak"))
+                    QTest::mouseClick(frm->Command1, Qt::LeftButton);
+            }
+        }, "KomUwagaFrm");
+        const int result = messenger.PytanieNIE(
+            QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia\rSprawdzenie: numer dokumentu "
+                           "„DOK/15” z dnia 2026-11-30, czujnik o numerze fabrycznym „F-77”."),
+            2, 16);
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(focusOnNie);
+        QCOMPARE(marker, 2);
+        QCOMPARE(result, answer);
+    }
+
     void noticeClosesOnEnterAndEsc_data()
     {
         QTest::addColumn<int>("key");

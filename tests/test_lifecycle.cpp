@@ -18,6 +18,7 @@
 #include "modaldriver.h"
 #include "store/checks.h"
 #include "testenv.h"
+#include "ui/dialogmessenger.h"
 #include "core/numbers.h"
 
 #include <QAction>
@@ -824,7 +825,8 @@ private slots:
         // Delete: two questions; both series, the record and its additional rows go.
         f.msg.answer({Messenger::TAK, Messenger::TAK});
         w.actSprUsun->trigger();
-        QCOMPARE(f.msg.texts(), (QStringList{"Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia",
+        QCOMPARE(f.msg.texts(), (QStringList{"Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia\rSprawdzenie: "
+                                             "numer dokumentu „S/1” z dnia 2026-12-01, czujnik o numerze fabrycznym „F1”.",
                                              "Program gotowy do usunięcia danych - Kontynuować ?"}));
         for (const Message &m : f.msg.messages) {
             QVERIFY(m.question);
@@ -880,6 +882,51 @@ private slots:
         QCOMPARE(f.msg.messages.size(), questions);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), 1);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary"), 2);
+    }
+
+    // The delete questions in the real message window, answered with keys as a user presses them:
+    // both open on NIE, so Enter pressed twice deletes nothing; TAK has to be chosen each time.
+    void deleteByKeys_data()
+    {
+        QTest::addColumn<QStringList>("keys");   // pressed in the questions, one entry per question
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Enter twice") << QStringList{"enter", "enter"} << 1 << false;
+        QTest::newRow("TAK, then Enter") << QStringList{"tab enter", "enter"} << 2 << false;
+        QTest::newRow("TAK twice") << QStringList{"tab enter", "tab enter"} << 2 << true;
+    }
+    void deleteByKeys()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, questions);
+        QFETCH(bool, deleted);
+        Fixture f;
+        DialogMessenger dialogs;
+        f.msg.realDialogs = &dialogs;
+        const qint64 gaugeId = f.addGauge(Record().set("NumerF", "F-77"));
+        const qint64 checkId = f.addCheck(gaugeId, {0, 1}, {0, 2}, Record().set("NumerS", "DOK/15").set("Data", "2026-11-30"));
+        f.window();
+        selectGaugeInState(f, gaugeId);
+        selectCheckInState(f, checkId);
+        for (const QString &steps : keys) {
+            onModal([steps](QWidget *w) {
+                for (const QString &k : steps.split(' ')) {
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+                    QTest::keyClick(target, k == "tab" ? Qt::Key_Tab : Qt::Key_Return);
+                }
+            }, "KomUwagaFrm", 500);
+        }
+        f.window().lifecycle()->usun();
+        QCOMPARE(modalDriver().pending(), int(keys.size()) - questions);   // a later Enter found no question
+        modalDriver().reset();
+        QCOMPARE(f.msg.messages.size(), questions);
+        for (const Message &m : f.msg.messages)
+            QVERIFY(m.question && m.defaultNie);
+        QCOMPARE(f.msg.messages[0].text,
+                 QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia\rSprawdzenie: numer "
+                                "dokumentu „DOK/15” z dnia 2026-11-30, czujnik o numerze fabrycznym „F-77”."));
+        QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), deleted ? 0 : 1);
+        QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary"), deleted ? 0 : 2);
     }
 
     void commandsWithoutCheck()

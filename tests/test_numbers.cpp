@@ -141,6 +141,13 @@ private slots:
         QTest::newRow("2") << "2" << "0.00";
         QTest::newRow("3") << "3" << "0.000";
         QTest::newRow("empty") << "" << "0.";
+        QTest::newRow("fraction is cut") << "2,9" << "0.00";
+        QTest::newRow("negative") << "-3" << "0.";
+        // Counts beyond any use are held to the largest (once undefined behaviour, found by fuzzing).
+        QTest::newRow("20") << "20" << "0." + QString(20, '0');
+        QTest::newRow("3e9") << "3e9" << "0." + QString(20, '0');
+        QTest::newRow("-3e9") << "-3e9" << "0.";
+        QTest::newRow("1e38") << "1e38" << "0." + QString(20, '0');
     }
     void formatLiczby()
     {

@@ -4,13 +4,17 @@
 #include "app/gaugelistmodel.h"
 #include "app/merolin.h"
 #include "app/registerview.h"
+#include "app/startup.h"
+#include "checks/resultsview.h"
 #include "fixture.h"
 #include "store/gauges.h"
 #include "testenv.h"
+#include "ui/titledframe.h"
 #include "ui/twips.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -319,6 +323,86 @@ private slots:
         QCOMPARE(f.state.currentGauge->integer("ID"), 3);
         QTest::keyClick(g, Qt::Key_Down);
         QCOMPARE(f.state.currentGauge->integer("ID"), 4);
+    }
+
+    // A larger window: the register takes the extra width and most of the extra height, the error
+    // table the width and the rest of the height; the frames beside them move along and nothing
+    // overlaps. Size, position and maximised state come back at the next start.
+    void windowGrowsAndRemembersItsPlace()
+    {
+        startup::storeWindowGeometry(QByteArray());
+        const QString grabs = qEnvironmentVariable("MEROLIN_GRAB_DIR");
+        QSize grown;
+        QPoint placed;
+        {
+            Fixture f;
+            const qint64 id = f.addGauge();
+            f.addCheck(id, std::vector<double>(101, 1.0), std::vector<double>(101, 2.0));
+            for (int i = 0; i < 40; ++i)
+                f.addGauge();
+            Merolin &w = f.window();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+            QVERIFY(w.maximumSize().width() > w.width() && w.maximumSize().height() > w.height());
+            QWidget *reg = w.registerView()->grid();
+            QWidget *errors = w.resultsView()->Grid2;
+            const QSize regBefore = reg->size(), errorsBefore = errors->size(), chartBefore = w.frameWykres->size();
+            const QRect kolejneBefore = w.frameKolejne->geometry(), wykresBefore = w.frameWykres->geometry();
+            const QRect text4Before = w.frameRejestr->findChild<QLineEdit *>("Text4")->geometry();
+            if (!grabs.isEmpty())
+                w.grab().save(grabs + "/merolin-designed.png");
+            w.resize(w.size() + QSize(300, 200));
+            QCoreApplication::processEvents();
+            if (!grabs.isEmpty())
+                w.grab().save(grabs + "/merolin-grown.png");
+            QCOMPARE(reg->size(), regBefore + QSize(300, 120));
+            QCOMPARE(errors->size(), errorsBefore + QSize(300, 80));
+            QCOMPARE(w.frameKolejne->geometry(), kolejneBefore.translated(300, 0).adjusted(0, 0, 0, 120));
+            QCOMPARE(w.frameWykres->geometry().topLeft(), wykresBefore.topLeft() + QPoint(300, 120));
+            QCOMPARE(w.frameWykres->width(), chartBefore.width());
+            QCOMPARE(w.frameRejestr->findChild<QLineEdit *>("Text4")->geometry(), text4Before.translated(0, 120));
+            const QList<TitledFrame *> frames{w.frameCzujniki, w.frameSprawdzenia, w.frameWydruki, w.frameRejestr,
+                                              w.frameKolejne, w.frameWyniki, w.frameBledy, w.frameWykres};
+            for (TitledFrame *a : frames) {
+                QVERIFY(w.centralWidget()->rect().contains(a->geometry()));
+                for (TitledFrame *b : frames)
+                    QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                             qPrintable(a->objectName() + " overlaps " + b->objectName()));
+            }
+            // More rows of the register are in view.
+            auto *table = w.registerView()->grid();
+            const int headed = table->horizontalHeader()->height();
+            QVERIFY(table->rowAt(reg->height() - headed - 1) > table->rowAt(regBefore.height() - headed - 1));
+            w.move(37, 23);
+            QCoreApplication::processEvents();
+            grown = w.size();
+            placed = w.pos();
+            w.close();   // stores the place, as leaving the program does
+        }
+        Fixture again;
+        Merolin &w = again.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), grown);
+        QCOMPARE(w.pos(), placed);
+        startup::storeWindowGeometry(QByteArray());
+    }
+
+    // The search boxes say what they search, and how to filter.
+    void searchBoxesAreNamed()
+    {
+        Fixture f;
+        Merolin &w = f.window();
+        auto *text4 = w.frameRejestr->findChild<QLineEdit *>("Text4");
+        auto *text3 = w.frameRejestr->findChild<QLineEdit *>("Text3");
+        QCOMPARE(text4->placeholderText(), QStringLiteral("Nr fabryczny"));
+        QCOMPARE(text3->placeholderText(), QStringLiteral("Nr ewidencyjny"));
+        QVERIFY(text4->toolTip().contains("Dwuklik"));
+        auto *caption = w.frameRejestr->findChild<QLabel *>("LabelSzukaj");
+        QVERIFY(caption && caption->text().contains("dwuklik"));
+        QVERIFY(caption->geometry().left() >= text3->geometry().right());
+        QVERIFY(w.frameRejestr->rect().contains(caption->geometry()));
     }
 };
 

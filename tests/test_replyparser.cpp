@@ -95,6 +95,45 @@ private slots:
         QCOMPARE(got, replies);
     }
 
+    // The port's way: while more may follow, a reply whose last line end is a CR at the end of what
+    // arrived waits for the LF that may be on its way; once the line is quiet ("q|") it is taken as
+    // it is. So a CR LF split between two reads ends its reply with both, as one read would.
+    void assemblyWaitingForLf_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::newRow("CR | LF: one reply with both")
+            << QList<QByteArray>{"+1.25\r", "\n"} << QList<QByteArray>{"1|+1.25\r\n"};
+        QTest::newRow("CR | LF, then the next reply")
+            << QList<QByteArray>{"+1\r", "\n+2.", "5\r\n"} << QList<QByteArray>{"1|+1\r\n", "2|+2.5\r\n"};
+        QTest::newRow("a device that ends with CR alone: taken when quiet")
+            << QList<QByteArray>{"+1.25\r"} << QList<QByteArray>{"q|+1.25\r"};
+        QTest::newRow("CR alone, the next reply follows")
+            << QList<QByteArray>{"+1\r", "+2\r"} << QList<QByteArray>{"1|+1\r", "q|+2\r"};
+        QTest::newRow("CR LF together: at once")
+            << QList<QByteArray>{"+1.25\r\n"} << QList<QByteArray>{"0|+1.25\r\n"};
+        QTest::newRow("LF alone ends at once")
+            << QList<QByteArray>{"+1\n"} << QList<QByteArray>{"0|+1\n"};
+        QTest::newRow("CR CR | LF") << QList<QByteArray>{"+1\r\r", "\n"} << QList<QByteArray>{"1|+1\r\r\n"};
+    }
+    void assemblyWaitingForLf()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<QByteArray>, replies);
+        QByteArray buffer;
+        QList<QByteArray> got;
+        for (int i = 0; i <= pieces.size(); ++i) {
+            const bool quiet = i == pieces.size();
+            if (!quiet)
+                buffer.append(pieces[i]);
+            for (QByteArray r = reply::takeReply(buffer, false, !quiet); !r.isNull();
+                 r = reply::takeReply(buffer, false, !quiet))
+                got << (quiet ? QByteArray("q") : QByteArray::number(i)) + '|' + r;
+        }
+        QCOMPARE(got, replies);
+        QVERIFY(buffer.isEmpty());
+    }
+
     void measurementCut_data()
     {
         QTest::addColumn<QByteArray>("reply");

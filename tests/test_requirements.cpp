@@ -77,6 +77,11 @@ private slots:
             << "Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU OD - Popraw !" << "Text8";
         QTest::newRow("do not a number") << QStringList{"Text8=1", "Text10=b"}
             << "Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU DO - Popraw !" << "Text10";
+        // A limit that is no number is named before the other limit is asked for.
+        QTest::newRow("od not a number, do empty") << QStringList{"Text8=abc"}
+            << "Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU OD - Popraw !" << "Text8";
+        QTest::newRow("do not a number, od empty") << QStringList{"Text10=abc"}
+            << "Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU DO - Popraw !" << "Text10";
         QTest::newRow("inverted interval, full stops") << QStringList{"Text8=0.5", "Text10=0.3"}
             << "Nieprawidłowy przedział WARTOŚCI MAKSYMALNEJ NACISKU - Popraw !" << "Text8";
         QTest::newRow("inverted interval, commas") << QStringList{"Text8=0,5", "Text10=0,3"}
@@ -227,9 +232,14 @@ private slots:
             f.msg.answer({answer});
             clickChild(w, "SSCommand1");
             QCOMPARE(w->Combo1->count(), answer == Messenger::TAK ? 1 : 0);
+            // After NIE the typed values are still in the boxes, unsaved: "&Koniec" asks before they go.
+            f.msg.answer({Messenger::TAK});
             clickChild(w, "SSCommand4");
         });
-        QCOMPARE(f.msg.texts(), QStringList{"Czy wprowadzić wymagania dla nowego czujnika o zakresie pomiarowym 0,02?"});
+        QStringList expected{"Czy wprowadzić wymagania dla nowego czujnika o zakresie pomiarowym 0,02?"};
+        if (answer == Messenger::NIE)
+            expected << "Wprowadzone wymagania nie zostały zapisane.\rCzy zamknąć okno bez ich zapisania ?";
+        QCOMPARE(f.msg.texts(), expected);
         const QVector<Record> s = sets(f.db());
         QCOMPARE(s.size(), answer == Messenger::TAK ? 1 : 0);
         if (s.isEmpty())
@@ -272,6 +282,47 @@ private slots:
         QCOMPARE(float(s.num("Blad2")), 9.5f);
         QCOMPARE(float(s.num("BladP")), 12.34f);
         QVERIFY(s.isNull("Blad01"));
+    }
+
+    // "&Koniec", Esc or a close by the window system with an edit not saved with "&Popraw": a question
+    // that opens on NIE; NIE keeps the window and the edit, TAK drops it. Without edits no question.
+    void koniecAsksForUnsavedEdits()
+    {
+        Fixture f;
+        f.addRequirementSet(0.01, Record().set("BladP", 12));
+        const QString question =
+            QStringLiteral("Zmiany w wymaganiach dla czujnika o zakresie pomiarowym 0,01 nie zostały zapisane (przycisk "
+                           "„Popraw”).\rCzy zamknąć okno bez ich zapisania ?");
+        inSetsWindow(f, [&](Wymagania *w) {
+            type(w->Text3, "20");
+            for (const char *how : {"Koniec", "Esc", "closed"}) {
+                f.msg.answer({Messenger::NIE});
+                if (QByteArray(how) == "Koniec")
+                    clickChild(w, "SSCommand4");
+                else if (QByteArray(how) == "Esc")
+                    QTest::keyClick(w->Text3, Qt::Key_Escape);
+                else
+                    QVERIFY(!closeByWindowSystem(w));
+                QVERIFY2(w->isVisible(), how);
+                QCOMPARE(w->Text3->text(), QStringLiteral("20"));
+            }
+            QCOMPARE(f.msg.texts(), QStringList(3, question));
+            for (const Message &m : f.msg.messages)
+                QVERIFY(m.question && m.defaultNie);
+            f.msg.answer({Messenger::TAK});
+            clickChild(w, "SSCommand4");
+        });
+        QCOMPARE(f.msg.messages.size(), 4);
+        QCOMPARE(sets(f.db()).first().num("BladP"), 12.0);
+        // Untouched, or after the edit was taken back by "&Popraw" / NIE: closes at once.
+        f.msg.clear();
+        inSetsWindow(f, [&](Wymagania *w) {
+            type(w->Text3, "20");
+            f.msg.answer({Messenger::NIE});
+            clickChild(w, "SSCommand2");
+            QTest::keyClick(w->Text3, Qt::Key_Escape);
+        });
+        QCOMPARE(f.msg.messages.size(), 1);
     }
 
     // Deleting down to one set disables "&Usuń"; gauges keep their own copies.
@@ -397,7 +448,7 @@ private slots:
     }
 
     // Mode "C" validates before anything is stored, in the same order as for the sets: with only
-    // the second force box filled, and with letters, "both boxes" is said first.
+    // the second force box filled, and with letters, the letters are named first (not "both boxes").
     void gaugeRequirementsValidatedFirst()
     {
         Fixture f;
@@ -418,8 +469,8 @@ private slots:
         f.window().actZmienWymagania->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(f.msg.texts(),
-                 QStringList{"Jeżeli podano jedną z wartość NACISKU, trzeba podać i drugą - Popraw !"});
-        QCOMPARE(focused, QStringLiteral("Text8"));
+                 QStringList{"Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU DO - Popraw !"});
+        QCOMPARE(focused, QStringLiteral("Text10"));
         const Record after = *f.db().selectOne("SELECT * FROM Baza");
         for (const QString &field : before.fields())
             QCOMPARE(after.value(field), before.value(field));

@@ -3,6 +3,7 @@
 #include "app/merolin.h"
 #include "app/startup.h"
 #include "fixture.h"
+#include "measure/portmapping.h"
 #include "modaldriver.h"
 #include "scriptedmessenger.h"
 #include "testenv.h"
@@ -147,8 +148,17 @@ private slots:
         QCOMPARE(r.portsTested, QList<int>{port});
         QCOMPARE(r.msg.messages.size(), notices);
         for (const Message &m : r.msg.messages) {
-            QCOMPARE(m.text, QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.")
-                                 .arg(port));
+            // The notice names the port, the device file tried (when the number has one) and what to do.
+            const QStringList lines = m.text.split('\r');
+            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines[0], QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.")
+                                   .arg(port));
+            if (port == 3)
+                QCOMPARE(lines[1], QStringLiteral("Sprawdzono urządzenie %1.").arg(portmapping::pathForPort(3)));
+            else
+                QVERIFY2(lines[1].contains("1") && lines[1].contains("255"), qPrintable(lines[1]));
+            QVERIFY(lines[2].startsWith("Sprawdź, czy urządzenie pomiarowe jest podłączone"));
+            QVERIFY(lines[4].contains("„Ustawienia / Konfiguracja urządzenia pomiarowego”"));
             QCOMPARE(m.title, QStringLiteral("UWAGA !!!"));
             QCOMPARE(m.iconKind, 16);
         }
@@ -160,7 +170,8 @@ private slots:
         QCOMPARE(settingsOf(r.state.db()).integer("Input"), notices ? 2 : 1);
     }
 
-    // Esc asks; TAK closes and stores the four settings; "Koniec" ends without storing.
+    // Esc asks; TAK closes and stores the four settings; "Koniec" ends without storing (the data source
+    // is stored whenever it is chosen).
     void waysOfLeaving()
     {
         const QString dir = freshTempDir();
@@ -179,6 +190,7 @@ private slots:
             QCOMPARE(r.msg.messages.last().title, QStringLiteral("Uwaga !"));
             QVERIFY(r.window.isVisible());
             QVERIFY(settingsOf(r.state.db()).isNull("Firma"));
+            QCOMPARE(settingsOf(r.state.db()).integer("Input"), 1);   // the data source is stored when chosen
 
             r.msg.answer({Messenger::TAK});
             QTest::keyClick(&r.window, Qt::Key_Escape);
@@ -199,7 +211,8 @@ private slots:
             r.window.actKoniec->trigger();
             QCOMPARE(r.ended, 1);
         }
-        QCOMPARE(settingsOf(dir).integer("Input"), 1);
+        // "Koniec" stores nothing, but the data source was stored when it was chosen (as for a killed program).
+        QCOMPARE(settingsOf(dir).integer("Input"), 2);
     }
 
     void foreignFileIsReportedAndLeftAlone()
@@ -334,6 +347,76 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QVERIFY(kept.readAll() == damaged);
         QCOMPARE(r.state.db().selectOne("SELECT count(*) AS n FROM Sprawdzenia")->integer("n"), 2500);
+    }
+
+    // The whole file is checked beside the first window, not before it. A healthy file passes and is
+    // written as usual; damage only that check finds is told as damage found while working, and the
+    // file is never written: a write made meanwhile waits for the check and is refused.
+    void wholeFileCheckedBesideTheWindow()
+    {
+        const QString dir = freshTempDir();
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            Database &db = r.state.db();
+            // (Complete, as the program stores a gauge: a start that finds nothing to fill in writes nothing.)
+            QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF, Numer, Producent, Zakres, Skok, SnaO, CzyO) "
+                            "VALUES (1, 'F1', 'E1', 'P', 1, 100, 100, 0)"));
+            // Measurements of a check that is never shown at start: their pages are read by the check only.
+            QVERIFY(db.transaction());
+            for (int i = 1; i <= 3000; ++i)
+                QVERIFY(db.exec("INSERT INTO InnePomiary (ID, IDid, Kat, P1, P2, P3, P4, P5, P6, P7) "
+                                "VALUES (7, 999, 1, ?, 1, 2, 3, 4, 5, 6)", {i}));
+            QVERIFY(db.commit());
+        }
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            QVERIFY(r.state.db().integrityCheckPending());
+            QTRY_VERIFY(!r.state.db().integrityCheckPending());
+            QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF, SnaO, CzyO) VALUES (2, 'F2', 100, 0)"));
+            QVERIFY(r.msg.messages.isEmpty());
+        }
+        // Zeroes leaf pages in the middle of InnePomiary.
+        QList<qint64> leaves;
+        {
+            Database db;
+            QVERIFY(db.OpenBaza(dir).ok());
+            for (const Record &p : db.select("SELECT pageno FROM dbstat WHERE name = 'InnePomiary' AND pagetype = 'leaf' "
+                                             "ORDER BY pageno"))
+                leaves << p.integer("pageno");
+        }
+        QVERIFY(leaves.size() > 10);
+        {
+            QFile f(dir + "/Merolin.mdb");
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (int k = leaves.size() / 3; k < 2 * leaves.size() / 3; ++k) {
+                f.seek((leaves[k] - 1) * 4096);
+                f.write(QByteArray(4096, '\0'));
+            }
+        }
+        const QByteArray damaged = [&] {
+            QFile f(dir + "/Merolin.mdb");
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        Run r;
+        r.msg.fileAnswers << QString();   // no other folder: the program ends
+        QVERIFY(r.window.load(dir));       // the quick checks at opening pass
+        QVERIFY(r.msg.messages.isEmpty());
+        QVERIFY(r.state.db().integrityCheckPending());
+        QString err;
+        QVERIFY(!r.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (3, 'F3')", {}, &err));
+        QVERIFY2(err.startsWith("Plik bazy danych jest uszkodzony"), qPrintable(err));
+        QVERIFY(r.state.db().damaged());
+        QTRY_VERIFY(r.ended == 1);
+        QCOMPARE(r.msg.messages.at(0).text,
+                 QStringLiteral("Plik bazy danych „%1/Merolin.mdb” okazał się uszkodzony. Program przestał z niego "
+                                "korzystać: od tej chwili nic w nim nie zapisano.\rWskaż inny folder bazy danych.")
+                     .arg(dir));
+        QFile f(dir + "/Merolin.mdb");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == damaged);
     }
 
     void missingFolderLetsTheUserChooseAnother()

@@ -398,7 +398,7 @@ private slots:
         g.hide();
         const Qt::WindowFlags f = main.windowFlags();
         QVERIFY(f & Qt::WindowMinimizeButtonHint);
-        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f & Qt::WindowMaximizeButtonHint);   // the main window can be maximised
         main.hide();
     }
 

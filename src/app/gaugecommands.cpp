@@ -110,8 +110,14 @@ void GaugeCommands::popraw()
 void GaugeCommands::usun()
 {
     m_state.msg().beep();
-    if (!confirmDeletion(m_state.msg(),
-                         QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?")))
+    // The question names the gauge that goes, so that a wrong row selected is seen before it is too late.
+    QString question = QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?");
+    if (m_state.currentGauge)
+        question += QLatin1Char('\r')
+                    + QStringLiteral("Czujnik: numer fabryczny „%1”, numer ewidencyjny „%2”.")
+                          .arg(m_state.currentGauge->text(QStringLiteral("NumerF")),
+                               m_state.currentGauge->text(QStringLiteral("Numer")));
+    if (!confirmDeletion(m_state.msg(), question))
         return;
 
     // With an empty register there is nothing to delete.

@@ -45,7 +45,9 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
-    central->setFixedSize(tw(15150), tw(9570));
+    // The designed size is the least; a larger window gives the register and the error table room.
+    central->setMinimumSize(tw(15150), tw(9570));
+    central->installEventFilter(this);
     setCentralWidget(central);
     buildFrames();
     buildMenu();
@@ -73,10 +75,8 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     };
     m_state.db().setDamageHandler(recoverWhenNoWindow(&Merolin::recoverFromDamage));
     m_state.db().setConnectionLostHandler(recoverWhenNoWindow(&Merolin::recoverFromLostConnection));
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // A fixed window: minimise and close, no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setUpStretching();
+    resize(sizeHint());
 }
 
 Merolin::~Merolin() = default;
@@ -142,7 +142,11 @@ void Merolin::buildMenu()
     czujniki->addSeparator();
     actZmienWymagania = act(czujniki, QStringLiteral("&Zmień wymagania"), [this] { m_gauges->zmienWymagania(); });
     czujniki->addSeparator();
-    actKoniec = act(czujniki, QStringLiteral("&Koniec"), [this] { endProgram(); }, false);
+    actKoniec = act(czujniki, QStringLiteral("&Koniec"), [this] {
+        // The settings record is not written; the window's place is the user's own setting.
+        storeWindowGeometry();
+        endProgram();
+    }, false);
     actKoniec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu *spr = mb->addMenu(QStringLiteral("&Sprawdzenia"));
@@ -166,14 +170,8 @@ void Merolin::buildMenu()
 
     QMenu *ust = mb->addMenu(QStringLiteral("&Ustawienia"));
     QMenu *zrodlo = ust->addMenu(QStringLiteral("&Źródło danych pomiarowych"));
-    actElektronika = act(zrodlo, QStringLiteral("&Elektronika RS 232 C"), [this] {
-        m_state.DataSource = 1;
-        updateDataSourceMenu();
-    }, false);
-    actKlawiatura = act(zrodlo, QStringLiteral("&Klawiatura"), [this] {
-        m_state.DataSource = 2;
-        updateDataSourceMenu();
-    }, false);
+    actElektronika = act(zrodlo, QStringLiteral("&Elektronika RS 232 C"), [this] { chooseDataSource(1); }, false);
+    actKlawiatura = act(zrodlo, QStringLiteral("&Klawiatura"), [this] { chooseDataSource(2); }, false);
     actElektronika->setCheckable(true);
     actKlawiatura->setCheckable(true);
     actElektronika->setChecked(true);
@@ -194,6 +192,21 @@ void Merolin::buildMenu()
     connect(btnSprUsun, &QPushButton::clicked, actSprUsun, &QAction::trigger);
     connect(btnRaport, &QPushButton::clicked, actRaport, &QAction::trigger);
     connect(btnSwiadectwo, &QPushButton::clicked, actSwiadectwo, &QAction::trigger);
+}
+
+void Merolin::chooseDataSource(int source)
+{
+    const bool changed = m_state.DataSource != source;
+    m_state.DataSource = source;
+    updateDataSourceMenu();
+    if (!changed || !m_state.db().isOpen())
+        return;
+    // Stored at once: a program that is killed, or left with "Koniec", keeps the choice all the same.
+    QString err;
+    if (!m_state.writeSettings(Record().set(QStringLiteral("Input"), source), &err))
+        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wyboru źródła danych pomiarowych.") + QLatin1Char('\r')
+                                    + err,
+                                2, 16, kUwaga);
 }
 
 void Merolin::updateDataSourceMenu()
@@ -436,17 +449,86 @@ void Merolin::storeSettingsAtExit()
 void Merolin::closeEvent(QCloseEvent *e)
 {
     storeSettingsAtExit();
+    storeWindowGeometry();
     e->accept();
+}
+
+void Merolin::storeWindowGeometry()
+{
+    if (m_placed)
+        startup::storeWindowGeometry(saveGeometry());
 }
 
 void Merolin::showEvent(QShowEvent *e)
 {
-    QMainWindow::showEvent(e);
-    // Centred once, when it first appears; after that the user may move it.
+    // Placed once, when it first appears: where the user left it last time (when that is still on a
+    // screen), else centred; after that the user may move it.
     if (!e->spontaneous() && !m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        const QByteArray stored = startup::storedWindowGeometry();
+        if (stored.isEmpty() || !restoreGeometry(stored))
+            centreOnScreen(this);
     }
+    QMainWindow::showEvent(e);
+}
+
+void Merolin::setUpStretching()
+{
+    struct Rule {
+        QWidget *w;
+        bool right, down, wider;
+        int taller;
+    };
+    auto in = [](QWidget *frame, const char *name) { return frame->findChild<QWidget *>(QLatin1String(name)); };
+    const Rule rules[] = {
+        {frameRejestr, false, false, true, 1},
+        {in(frameRejestr, "frameTitle"), false, false, true, 0},
+        {in(frameRejestr, "Shape3"), false, false, true, 1},
+        {in(frameRejestr, "Grid1"), false, false, true, 1},
+        {in(frameRejestr, "Text4"), false, true, false, 0},
+        {in(frameRejestr, "Text3"), false, true, false, 0},
+        {in(frameRejestr, "LabelSzukaj"), false, true, false, 0},
+        {frameKolejne, true, false, false, 1},
+        {in(frameKolejne, "Shape4"), false, false, false, 1},
+        {in(frameKolejne, "Grid3"), false, false, false, 1},
+        {in(frameKolejne, "Text7"), false, true, false, 0},
+        {in(frameKolejne, "SSPanel1"), false, true, false, 0},
+        {frameWyniki, true, false, false, 1},
+        {in(frameWyniki, "Image3"), false, true, false, 0},
+        {in(frameWyniki, "SSCommand10"), false, true, false, 0},
+        {frameBledy, false, true, true, 2},
+        {in(frameBledy, "frameTitle"), false, false, true, 0},
+        {in(frameBledy, "Shape5"), false, false, true, 2},
+        {in(frameBledy, "Grid2"), false, false, true, 2},
+        {frameWykres, true, true, false, 2},
+    };
+    for (const Rule &r : rules)
+        if (r.w)
+            m_stretch.append({r.w, r.w->geometry(), r.right, r.down, r.wider, r.taller});
+}
+
+void Merolin::relayout()
+{
+    const QSize designed(tw(15150), tw(9570));
+    const QSize now = centralWidget()->size();
+    const int dw = qMax(0, now.width() - designed.width());
+    const int dh = qMax(0, now.height() - designed.height());
+    // Most of the extra height goes to the register's row: more gauges in view is what a larger window is for.
+    const int dhRegister = dh * 3 / 5, dhErrors = dh - dhRegister;
+    for (const Stretch &s : m_stretch) {
+        QRect g = s.designed;
+        g.translate(s.moveRight ? dw : 0, s.moveDown ? dhRegister : 0);
+        g.setWidth(g.width() + (s.wider ? dw : 0));
+        g.setHeight(g.height() + (s.taller == 1 ? dhRegister : s.taller == 2 ? dhErrors : 0));
+        s.widget->setGeometry(g);
+    }
+}
+
+bool Merolin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        relayout();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Merolin::keyPressEvent(QKeyEvent *e)

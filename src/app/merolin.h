@@ -2,6 +2,8 @@
 // The main window: the register of gauges and the place from which everything starts. It owns the
 // shared state's views and runs start-up and shutdown.
 #include <QMainWindow>
+#include <QRect>
+#include <QVector>
 #include <functional>
 
 class AppState;
@@ -62,7 +64,12 @@ public:
     QPushButton *btnSprNowe = nullptr, *btnSprPopraw = nullptr, *btnSprUsun = nullptr;
     QPushButton *btnRaport = nullptr, *btnSwiadectwo = nullptr;
 
+    // The window's size, position and maximised state as the per-user settings keep them
+    // ("Okno/Geometria"); stored when the program ends, restored when the window first appears.
+    void storeWindowGeometry();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -83,12 +90,26 @@ private:
     void buildFrames();
     void buildMenu();
     void updateDataSourceMenu();
+    // The data-source menu: DataSource = 1 (device) or 2 (keyboard), stored in the settings at once.
+    void chooseDataSource(int source);
     // Runs a command that may open windows, then the activation step (the window is active again).
     void command(const std::function<void()> &f);
     void openDeviceConfiguration();
     void openRequirementSets();
     void showAbout();
     void storeSettingsAtExit();
+    // How each frame and control follows the window when it is larger than designed: the register
+    // takes the extra width and most of the extra height of its row, the error table the extra width
+    // and the rest of the height of its row; the frames to their right and below move along.
+    struct Stretch {
+        QWidget *widget;
+        QRect designed;   // pixels, at the designed window size
+        bool moveRight, moveDown, wider;
+        int taller;       // 0 no, 1 with the register's row, 2 with the error table's row
+    };
+    void setUpStretching();
+    void relayout();
+    QVector<Stretch> m_stretch;
 
     AppState &m_state;
     RegisterView *m_register = nullptr;

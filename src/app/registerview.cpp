@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <cmath>
@@ -77,6 +78,18 @@ void RegisterView::buildWidgets()
     frame->place(m_text3, left4 + width - 15, top, width, height);
     m_text4->installEventFilter(this);
     m_text3->installEventFilter(this);
+    // Neither the search nor the double-click filter would be found without being named.
+    m_text4->setPlaceholderText(QStringLiteral("Nr fabryczny"));
+    m_text3->setPlaceholderText(QStringLiteral("Nr ewidencyjny"));
+    const QString how = QStringLiteral("Wpisz początek numeru: wskazany zostaje pierwszy czujnik o takim numerze.\n"
+                                       "Dwuklik w polu: lista tylko czujników, których numer zawiera wpisany tekst,\n"
+                                       "uporządkowana według tego numeru. Dwuklik w pustym polu: wszystkie czujniki.");
+    m_text4->setToolTip(how);
+    m_text3->setToolTip(how);
+    auto *caption = new QLabel(QStringLiteral("← szukaj numeru; dwuklik w polu: filtr (w pustym: wszystkie)"));
+    caption->setObjectName(QStringLiteral("LabelSzukaj"));
+    caption->setToolTip(how);
+    frame->place(caption, left4 + 2 * width + 45, top, 8535 - (left4 + 2 * width + 45) - 30, height);
 
     connect(m_text4, &QLineEdit::textChanged, this, [this] { search(m_text4, QStringLiteral("NumerF")); });
     connect(m_text3, &QLineEdit::textChanged, this, [this] { search(m_text3, QStringLiteral("Numer")); });

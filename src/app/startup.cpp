@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/appstate.h"
+#include "measure/portmapping.h"
 #include "ui/messages.h"
 #include "store/files.h"
 
@@ -29,6 +30,18 @@ void storeDatabaseFolder(const QString &folder)
 {
     QSettings s = userSettings();
     s.setValue(QStringLiteral("Start/Sciezka"), folder);
+    s.sync();
+}
+
+QByteArray storedWindowGeometry()
+{
+    return userSettings().value(QStringLiteral("Okno/Geometria")).toByteArray();
+}
+
+void storeWindowGeometry(const QByteArray &geometry)
+{
+    QSettings s = userSettings();
+    s.setValue(QStringLiteral("Okno/Geometria"), geometry);
     s.sync();
 }
 
@@ -197,7 +210,11 @@ bool RunFirst(AppState &state, bool *mayRetry)
 {
     Database &db = state.db();
     const bool server = !state.DatabaseServer.isEmpty();
-    Database::OpenResult res = server ? db.OpenServer(state.DatabaseServer) : db.OpenBaza(state.DatabaseFolder);
+    // The whole file is checked beside the first window, not before it (a large file takes a while):
+    // nothing is written until the check has passed, and damage it finds is handled as damage found
+    // while working.
+    Database::OpenResult res = server ? db.OpenServer(state.DatabaseServer)
+                                      : db.OpenBaza(state.DatabaseFolder, Database::IntegrityCheck::Deferred);
     if (mayRetry)
         *mayRetry = res.status == Database::OpenStatus::ServerFailed;
     auto report = [&] {
@@ -209,7 +226,7 @@ bool RunFirst(AppState &state, bool *mayRetry)
         report();
         if (res.status != Database::OpenStatus::Damaged || !offerUsersCopy(state))
             return false;
-        res = db.OpenBaza(state.DatabaseFolder);
+        res = db.OpenBaza(state.DatabaseFolder, Database::IntegrityCheck::Deferred);
         if (!res.ok()) {
             report();
             return false;
@@ -262,19 +279,18 @@ bool RunFirst(AppState &state, bool *mayRetry)
     if (state.DataSource == 1 && state.portTester) {
         // A rejected port number is reported, and the opening is still attempted (and reported).
         const bool validNumber = state.PortNumber >= 1 && state.PortNumber <= 255;
-        const QString text = QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.")
-                                 .arg(state.PortNumber);
-        auto fail = [&] {
+        auto fail = [&](const QString &why) {
             state.msg().beep();
-            state.msg().Komunikat(text, 2, 16, QStringLiteral("UWAGA !!!"));
+            state.msg().Komunikat(portmapping::unavailableText(state.PortNumber, why), 2, 16,
+                                  QStringLiteral("UWAGA !!!"));
             state.DataSource = 2;
             state.DeviceMenuEnabled = false;
         };
         if (!validNumber)
-            fail();
+            fail(QString());
         QString portError;
         if (!state.portTester(state.PortNumber, &portError))
-            fail();
+            fail(portError);
     }
     emit state.menusChanged();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // From launch to an open database with its settings copied into the shared state, and the
 // per-user setting that remembers the database folder.
+#include <QByteArray>
 #include <QString>
 
 class AppState;
@@ -10,6 +11,11 @@ namespace startup {
 // Application, section and key of the per-user setting holding the database folder.
 QString storedDatabaseFolder();
 void storeDatabaseFolder(const QString &folder);
+
+// The per-user setting "Okno/Geometria": the main window's size, position and maximised state as
+// the window saves them; empty when none is stored.
+QByteArray storedWindowGeometry();
+void storeWindowGeometry(const QByteArray &geometry);
 
 // The per-user setting "Start/Serwer": the address of the database server in use; empty when the
 // database is the file in the folder above.

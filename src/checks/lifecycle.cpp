@@ -214,7 +214,13 @@ void CheckLifecycle::usun()
         notice(QStringLiteral("Nie wykonano sprawdzeń dla wskazanego czujnika - Przerywam !"));
         return;
     }
-    if (!confirmDeletion(m_state.msg(), QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia")))
+    // The question names the check that goes (its document number and date, and its gauge).
+    const QString question =
+        QStringLiteral("Czy napewno usunąć zapisy dotyczące wskazanego sprawdzenia") + QLatin1Char('\r')
+        + QStringLiteral("Sprawdzenie: numer dokumentu „%1” z dnia %2, czujnik o numerze fabrycznym „%3”.")
+              .arg(check.text(QStringLiteral("NumerS")), check.text(QStringLiteral("Data")),
+                   m_state.currentGauge->text(QStringLiteral("NumerF")));
+    if (!confirmDeletion(m_state.msg(), question))
         return;
     QString err;
     if (!deleteCheck(m_state.db(), check.integer(QStringLiteral("IDid")), &err))

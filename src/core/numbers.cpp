@@ -125,8 +125,10 @@ QString FormatLiczby(const QString &n)
 {
     if (n == QLatin1String("0"))
         return QStringLiteral("0");
-    const int count = static_cast<int>(NaLiczbe(n));
-    return QStringLiteral("0.") + QString(qMax(0, count), QLatin1Char('0'));
+    // Held to its range while still a floating value: converting one beyond int's range is undefined.
+    const float v = NaLiczbe(n);
+    const int count = v >= float(kMaxFormatDecimals) ? kMaxFormatDecimals : v < 1.0f ? 0 : static_cast<int>(v);
+    return QStringLiteral("0.") + QString(count, QLatin1Char('0'));
 }
 
 QChar decimalSeparator()

@@ -34,7 +34,10 @@ float NaLiczbe(QString text);
 // after the separator less the exponent, never below 0), i.e. its resolution.
 double leadingNumber(const QString &text, int *decimals = nullptr);
 
-// Format text for n decimals: "0", "0.0", "0.00", ...
+// Format text for n decimals: "0", "0.0", "0.00", ... A count below 1 gives "0." alone; one above
+// kMaxFormatDecimals gives that many (a 32-bit value has no more digits to show, and a count read
+// from a stored field or a typed text may be any number).
+constexpr int kMaxFormatDecimals = 20;
 QString FormatLiczby(const QString &n);
 
 // Formats a value with one of the format texts used by the program ("0", "0.0", "0.00", "#0.00",

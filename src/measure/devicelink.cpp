@@ -4,6 +4,7 @@
 #include "measure/replyparser.h"
 
 #include <QPointer>
+#include <QTimer>
 
 std::optional<PortSettings> PortSettings::parse(const QString &text, QString *error)
 {
@@ -67,8 +68,15 @@ bool PortSettings::applyTo(QSerialPort &port) const
 }
 
 DeviceLink::DeviceLink(QObject *parent)
-    : QObject(parent), m_port(new QSerialPort(this))
+    : QObject(parent), m_port(new QSerialPort(this)), m_lfWait(new QTimer(this))
 {
+    m_lfWait->setSingleShot(true);
+    m_lfWait->setInterval(kLfWaitMs);
+    connect(m_lfWait, &QTimer::timeout, this, [this] {
+        m_lineQuiet = true;
+        deliver();
+        m_lineQuiet = false;
+    });
     m_port->setReadBufferSize(kPortReadBuffer);
     connect(m_port, &QSerialPort::readyRead, this, &DeviceLink::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &DeviceLink::onErrorOccurred);
@@ -108,6 +116,9 @@ bool DeviceLink::open(int portNumber, const QString &settingsText, QString *erro
     }
     m_port->clearError();
     m_buffer.clear();
+    m_lfWait->stop();
+    // Three characters' time (start, data, parity and stop bits) at a slow line, never below the least.
+    m_lfWait->setInterval(qMax(kLfWaitMs, 3 * 12 * 1000 / qMax(1, int(settings->baudRate)) + 20));
     m_receiving = true;
     m_failing = false;
     return true;
@@ -119,6 +130,7 @@ void DeviceLink::close()
         m_port->close();
     m_port->clearError();
     m_buffer.clear();
+    m_lfWait->stop();
 }
 
 bool DeviceLink::isOpen() const
@@ -177,6 +189,7 @@ QByteArray DeviceLink::buffer() const
 void DeviceLink::clearBuffer()
 {
     m_buffer.clear();
+    m_lfWait->stop();
 }
 
 bool DeviceLink::testPort(int portNumber, QString *error)
@@ -210,7 +223,7 @@ void DeviceLink::deliver()
     m_delivering = true;
     for (;;) {
         m_buffer.append(m_port->readAll());
-        const QByteArray reply = reply::takeReply(m_buffer, m_binaryFrames);
+        const QByteArray reply = reply::takeReply(m_buffer, m_binaryFrames, !m_lineQuiet);
         if (reply.isNull()) {
             // No line end yet: keep only the newest characters of an unending stream.
             if (m_buffer.size() > kMaxReplyBuffer)
@@ -224,6 +237,11 @@ void DeviceLink::deliver()
             break;
     }
     m_delivering = false;
+    // A reply held for the LF of its CR is taken as it is when nothing more comes in time.
+    if (!m_binaryFrames && m_port->isOpen() && reply::isComplete(m_buffer, false))
+        m_lfWait->start();
+    else
+        m_lfWait->stop();
 }
 
 void DeviceLink::onErrorOccurred(QSerialPort::SerialPortError error)

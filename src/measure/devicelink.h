@@ -3,7 +3,9 @@
 // request sent, received characters collected into replies.
 //
 // Replies are cut from the received characters by reply::takeReply (replyparser.h): a text reply
-// ends at its first line end, a binary frame needs eight characters and a line end.
+// ends at its first line end, a binary frame needs eight characters and a line end. A text reply
+// that ends with a CR as the last character received waits kLfWaitMs (more at low speeds) for the LF
+// of a CR LF pair split between two reads, so that the reply is the same however it arrives.
 //
 // Everything runs on the user-interface thread.
 #include <QByteArray>
@@ -11,6 +13,8 @@
 #include <QSerialPort>
 #include <QString>
 #include <optional>
+
+class QTimer;
 
 // The line settings text "speed,parity,data bits,stop bits", e.g. "9600,E,8,1". Parity is one
 // letter: N none, E even, O odd, M mark, S space (either case). Data bits 5..8, stop bits 1, 1.5
@@ -37,6 +41,8 @@ public:
     // Characters waiting in the port while reception is off are held up to this amount; beyond
     // it they stay in the operating system's queue (and the device is held back by it).
     static constexpr qint64 kPortReadBuffer = 16384;
+    // The shortest wait for the LF after a CR that ended what had arrived.
+    static constexpr int kLfWaitMs = 50;
 
     explicit DeviceLink(QObject *parent = nullptr);
     ~DeviceLink() override;
@@ -87,6 +93,8 @@ private:
     void fail(const QString &message);
 
     QSerialPort *m_port;
+    QTimer *m_lfWait;
+    bool m_lineQuiet = false;   // set while the wait for an LF has ended: a held reply is taken as it is
     QByteArray m_buffer;
     bool m_receiving = true;
     bool m_binaryFrames = false;

@@ -196,6 +196,8 @@ void CellEditor::commit(bool evenEmpty)
     const QString t = m_box->text();
     if (t.isEmpty() && !evenEmpty)
         return;
+    if (t != cellText(m_grid, m_row, m_col))
+        m_modified = true;
     setCellText(m_grid, m_row, m_col, t);
     if (m_committed)
         m_committed(m_row);
@@ -230,6 +232,13 @@ void CellEditor::removeCurrentRow()
     const int row = m_grid->currentRow();
     if (m_grid->rowCount() >= 2 && row >= 0)
         m_grid->removeRow(row);
+}
+
+bool CellEditor::isModified() const
+{
+    if (m_modified)
+        return true;
+    return isOpen() && m_row >= 0 && m_row < m_grid->rowCount() && m_box->text() != cellText(m_grid, m_row, m_col);
 }
 
 std::optional<QPoint> CellEditor::firstNotNumber() const

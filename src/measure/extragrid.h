@@ -82,6 +82,10 @@ public:
     void leave();
     // Removes the grid's current row unless it is the only one (after committing an open editor).
     void removeCurrentRow();
+    // True once the user typed into the grid since it was filled: a cell committed with another text,
+    // or a text typed into the open editor and not yet committed. (A removed row alone is not: closing
+    // without saving brings it back, nothing typed is lost.)
+    bool isModified() const;
     // The first cell of the editable columns, column by column from the top, that does not hold a
     // number (as a typed value is read); none when all do.
     std::optional<QPoint> firstNotNumber() const;
@@ -105,4 +109,5 @@ private:
     int m_inset;
     std::function<void(int)> m_committed;
     int m_row = -1, m_col = -1;
+    bool m_modified = false;
 };

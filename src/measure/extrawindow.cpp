@@ -34,6 +34,18 @@ void ExtraWindow::placeButtons(double left1, double top1, double left2, double t
 
 void ExtraWindow::anuluj() { hide(); }
 
+void ExtraWindow::cancelAction()
+{
+    // Esc is also what a user presses to leave a cell: typed readings never go without a question.
+    if (holdsChanges()
+        && m_state.msg().PytanieNIE(QStringLiteral("Wprowadzone odczyty nie zostały zapisane.") + QLatin1Char('\r')
+                                        + QStringLiteral("Czy zamknąć okno bez ich zapisania ?"),
+                                    2, 16, kUwaga)
+               != Messenger::TAK)
+        return;
+    anuluj();
+}
+
 QLineEdit *ExtraWindow::valueRow(QWidget *frame, const char *name, const QString &caption, const QString &unit,
                                  double top, double boxLeft, double boxWidth)
 {

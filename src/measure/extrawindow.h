@@ -59,7 +59,11 @@ protected:
     // naming the cause. On success the window counts as saved.
     bool storeRows(const QVector<int> &kats, const QVector<Record> &rows);
 
-    void cancelAction() override { anuluj(); }
+    // True when the window holds typed values that "&Zapisz" has not stored.
+    virtual bool holdsChanges() const { return false; }
+    // Esc and a close by the window system: "&Anuluj", after a question when typed values would be
+    // thrown away (NIE keeps the window open with everything typed).
+    void cancelAction() override;
     void forcedCancel() override { anuluj(); }
     void showEvent(QShowEvent *e) override;
 

@@ -441,9 +441,7 @@ void Glowica::zapisz()
     QString portError;
     const bool opened = m_state.portTester ? m_state.portTester(portNumber, &portError) : false;
     if (!opened) {
-        m_state.msg().Komunikat(
-            QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.").arg(portNumber),
-            2, 16, kUwaga);
+        m_state.msg().Komunikat(portmapping::unavailableText(portNumber, portError), 2, 16, kUwaga);
         m_state.DataSource = 2;
         m_state.DeviceMenuEnabled = false;
     } else {
@@ -655,7 +653,16 @@ void Glowica::usunWiersz()
         m.beep();
         return;
     }
-    if (m.Pytanie(QStringLiteral("Czy jesteś pewien, że usynąć ?"), 2, 16, kUwaga) != Messenger::TAK)
+    if (m_current >= static_cast<int>(m_rows.size()))
+        return;
+    // The question names the row that goes.
+    const auto &row = m_rows[static_cast<size_t>(m_current)];
+    const QString question = QStringLiteral("Czy jesteś pewien, że usynąć ?") + QLatin1Char('\r')
+                             + QStringLiteral("Wiersz %1: wymiar %2 mm, odchyłka %3 µm.")
+                                   .arg(m_current + 1)
+                                   .arg(formatNumber(row.Wymiar, QStringLiteral("0.0000")),
+                                        formatNumber(row.Odchylka, QStringLiteral("0.00")));
+    if (m.PytanieNIE(question, 2, 16, kUwaga) != Messenger::TAK)
         return;
     if (m_current < 0 || m_current >= static_cast<int>(m_rows.size()))
         return;

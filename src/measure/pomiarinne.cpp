@@ -131,7 +131,8 @@ void PomiarInne::dropExtraMeasurements()
 
 void PomiarInne::anuluj()
 {
-    if (m_state.msg().Pytanie(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
+    // TAK throws the whole run away: Enter alone must not.
+    if (m_state.msg().PytanieNIE(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
         != Messenger::TAK)
         return;
     dropExtraMeasurements();

@@ -179,6 +179,11 @@ void PomNacisk::save()
     hide();
 }
 
+bool PomNacisk::holdsChanges() const
+{
+    return m_editor->isModified() || Text2[0]->isModified() || Text2[1]->isModified() || Text2[2]->isModified();
+}
+
 bool PomNacisk::previewKey(QKeyEvent *e, QWidget *target)
 {
     if (m_editor->windowKey(e, target))

@@ -127,6 +127,8 @@ void PomZRW::save()
     hide();
 }
 
+bool PomZRW::holdsChanges() const { return m_editor->isModified(); }
+
 bool PomZRW::previewKey(QKeyEvent *e, QWidget *target)
 {
     if (m_editor->windowKey(e, target))

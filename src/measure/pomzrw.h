@@ -28,6 +28,7 @@ public:
 
 protected:
     void save() override;
+    bool holdsChanges() const override;
     bool previewKey(QKeyEvent *e, QWidget *target) override;
     void showEvent(QShowEvent *e) override;
 

@@ -71,4 +71,28 @@ std::optional<int> portNumberFromText(const QString &text)
     return static_cast<int>(value);
 }
 
+QString unavailableText(int portNumber, const QString &why)
+{
+    const QChar cr(13);
+    QString pathError;
+    const QString path = pathForPort(portNumber, &pathError);
+    QString tried;
+    QString cause = why;
+    if (!path.isEmpty() && cause.startsWith(path + QStringLiteral(": ")))
+        cause = cause.mid(path.size() + 2);
+    if (path.isEmpty())
+        tried = pathError.isEmpty() ? QStringLiteral("Numer portu musi być liczbą od %1 do %2.").arg(kFirstPort).arg(kLastPort)
+                                    : pathError;
+    else
+        tried = QStringLiteral("Sprawdzono urządzenie %1").arg(path)
+                + (cause.isEmpty() || cause == path ? QStringLiteral(".") : QStringLiteral(" (%1).").arg(cause));
+    return QStringLiteral("Port numer %1 niedostępny. Ustawiam wprowadzanie danych przez klawiaturę.").arg(portNumber)
+           + cr + tried + cr
+           + QStringLiteral("Sprawdź, czy urządzenie pomiarowe jest podłączone i włączone, czy numer portu jest "
+                            "właściwy") + cr
+           + QStringLiteral("i czy konto użytkownika ma dostęp do portu (grupa dialout).") + cr
+           + QStringLiteral("Potem zapisz „Ustawienia / Konfiguracja urządzenia pomiarowego”: port zostanie "
+                            "sprawdzony ponownie.");
+}
+
 } // namespace portmapping

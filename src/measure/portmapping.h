@@ -38,6 +38,11 @@ QString pathForPort(int portNumber, const QString &pattern, QString *error = nul
 // The same by the pattern in force.
 QString pathForPort(int portNumber, QString *error = nullptr);
 
+// The notice for a port found unavailable when the device is to be the data source (at start-up,
+// after saving the device configuration): the port's number, then the device file tried and why it
+// failed (`why`, as the port test gives it; the path alone when empty), and what the user can do.
+QString unavailableText(int portNumber, const QString &why);
+
 // A port number typed as text (the configuration's port field): its numeric value rounded to a
 // whole number; empty when that is not a valid port number.
 std::optional<int> portNumberFromText(const QString &text);

@@ -16,7 +16,7 @@ namespace {
 bool isLineEnd(char c) { return c == kCR || c == kLF; }
 } // namespace
 
-QByteArray takeReply(QByteArray &buffer, bool binaryFrames)
+QByteArray takeReply(QByteArray &buffer, bool binaryFrames, bool moreMayFollow)
 {
     if (binaryFrames) {
         if (!isComplete(buffer, true))
@@ -36,6 +36,8 @@ QByteArray takeReply(QByteArray &buffer, bool binaryFrames)
         return QByteArray();
     while (end < buffer.size() && isLineEnd(buffer.at(end)))
         ++end;
+    if (moreMayFollow && end == buffer.size() && buffer.at(end - 1) == kCR)
+        return QByteArray();
     QByteArray result = buffer.left(end);
     buffer.remove(0, end);
     return result;

@@ -35,7 +35,11 @@ bool isComplete(const QByteArray &buffer, bool binaryFrames);
 // a lone line end is never taken for a reading of 0.
 // Binary frames: the whole buffer, once isComplete() says so (data bytes may equal CR or LF, so a
 // frame cannot be split at a line end).
-QByteArray takeReply(QByteArray &buffer, bool binaryFrames);
+// `moreMayFollow`: the port may still be delivering. A text reply whose line ends reach the end of
+// the buffer with a CR is then held back (a null array is returned): the LF of a CR LF pair may be
+// in the next read. Taken again with moreMayFollow false once the line has been quiet a moment, it
+// comes out as it is. So a CR LF split between two reads still ends its reply with both.
+QByteArray takeReply(QByteArray &buffer, bool binaryFrames, bool moreMayFollow = false);
 
 // The positional cut shared by both displays: the four cases of OdZnak/DoZnak
 // (only start: to the end; only count: the first characters; both: count characters from start;

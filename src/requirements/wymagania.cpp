@@ -192,7 +192,7 @@ void Wymagania::build()
     connect(SSCommand1, &QPushButton::clicked, this, &Wymagania::nowy);
     connect(SSCommand2, &QPushButton::clicked, this, &Wymagania::popraw);
     connect(SSCommand3, &QPushButton::clicked, this, &Wymagania::usun);
-    connect(SSCommand4, &QPushButton::clicked, this, &Wymagania::closeCancelled);
+    connect(SSCommand4, &QPushButton::clicked, this, &Wymagania::koniec);
     connect(SSCommand5, &QPushButton::clicked, this, &Wymagania::zapiszD);
     connect(SSCommand6, &QPushButton::clicked, this, &Wymagania::closeCancelled);
 }
@@ -310,13 +310,15 @@ bool Wymagania::Sprawdz()
     auto filled = [](QLineEdit *e) { return !e->text().isEmpty(); };
     auto bad = [&](QLineEdit *e) { return filled(e) && !isNumeric(e->text()); };
 
-    if (filled(Text8) != filled(Text10))
-        return fail(filled(Text8) ? Text10 : Text8,
-                    QStringLiteral("Jeżeli podano jedną z wartość NACISKU, trzeba podać i drugą - Popraw !"));
+    // What is typed wrong is named first: asking for the second limit while the first is no number
+    // would send the user to the wrong box.
     if (bad(Text8))
         return fail(Text8, QStringLiteral("Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU OD - Popraw !"));
     if (bad(Text10))
         return fail(Text10, QStringLiteral("Niepoprawnie wprowadzono pole WARTOŚĆ MAKSYMALNA NACISKU DO - Popraw !"));
+    if (filled(Text8) != filled(Text10))
+        return fail(filled(Text8) ? Text10 : Text8,
+                    QStringLiteral("Jeżeli podano jedną z wartość NACISKU, trzeba podać i drugą - Popraw !"));
     // Both limits are read as the numbers they denote, with a comma or a full stop.
     if (NaLiczbe(Text10->text()) < NaLiczbe(Text8->text()))
         return fail(Text8, QStringLiteral("Nieprawidłowy przedział WARTOŚCI MAKSYMALNEJ NACISKU - Popraw !"));
@@ -434,7 +436,7 @@ void Wymagania::usun()
     // The question names the set that is deleted (the current one), whatever is typed in the box.
     const QString zakres = m_position >= 0 ? m_zakresText : Combo1->currentText();
     m_state.msg().beep();
-    if (m_state.msg().Pytanie(
+    if (m_state.msg().PytanieNIE(
             QStringLiteral("Czy jesteś pewien, że usunąć wymagania dla czujników o zakresie wskazań ") + zakres
                 + QStringLiteral(" [mm] ?") + QLatin1Char('\r')
                 + QStringLiteral("Usunięcie spowoduje niemożność sprawdzania czujników o zakresie wskazań ") + zakres
@@ -465,6 +467,26 @@ void Wymagania::usun()
     }
     if (Combo1->count() == 1)
         SSCommand3->setEnabled(false);
+}
+
+void Wymagania::koniec()
+{
+    // "&Popraw" is enabled exactly while a box or the check box holds an edit that is not stored.
+    if (SSCommand2->isEnabled()) {
+        const QString what =
+            m_tag == QLatin1String("C")
+                ? QStringLiteral("Zmiany w wymaganiach wskazanego czujnika nie zostały zapisane.")
+            : m_position >= 0
+                ? QStringLiteral("Zmiany w wymaganiach dla czujnika o zakresie pomiarowym %1 nie zostały zapisane "
+                                 "(przycisk „Popraw”).")
+                      .arg(m_zakresText)
+                : QStringLiteral("Wprowadzone wymagania nie zostały zapisane.");
+        if (m_state.msg().PytanieNIE(what + QLatin1Char('\r') + QStringLiteral("Czy zamknąć okno bez ich zapisania ?"),
+                                     2, 16, kUwaga)
+            != Messenger::TAK)
+            return;
+    }
+    closeCancelled();
 }
 
 void Wymagania::zapiszD()

@@ -42,8 +42,9 @@ public:
     QLabel *Note = nullptr;             // the highlighted note
 
 protected:
-    // Esc: "&Koniec" or "&Anuluj".
-    void cancelAction() override { closeCancelled(); }
+    // Esc and a close by the window system: "&Koniec" (mode "W") or "&Anuluj" (mode "C"), after a
+    // question when edited values have not been saved.
+    void cancelAction() override { koniec(); }
     void showEvent(QShowEvent *e) override;
 
 private:
@@ -70,6 +71,8 @@ private:
     void popraw();
     void usun();
     void zapiszD();
+    // "&Koniec": closes the window; edits not saved with "&Popraw" are only dropped after TAK.
+    void koniec();
 
     QString m_tag;
     bool m_opened = false;

@@ -7,11 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QUuid>
 #include <cfloat>
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -100,6 +109,12 @@ Database::~Database() { close(); }
 
 void Database::close()
 {
+    // The check's own reader must be gone before the file is let go (it reads without locks).
+    if (m_checkThread.joinable())
+        m_checkThread.join();
+    m_checkPending = false;
+    m_checkListener.reset();
+    m_launchCheck = nullptr;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -192,6 +207,128 @@ bool Database::isIntact(QString *detail)
     return false;
 }
 
+bool Database::looksWhole(QString *detail)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    auto value = [&](const QString &statement, qint64 *v) {
+        if (!q.exec(statement) || !q.next()) {
+            *detail = q.lastError().text();
+            return false;
+        }
+        *v = q.value(0).toLongLong();
+        return true;
+    };
+    qint64 pages = 0, pageSize = 0, tables = 0;
+    if (!value(QStringLiteral("PRAGMA page_count"), &pages) || !value(QStringLiteral("PRAGMA page_size"), &pageSize))
+        return false;
+    const qint64 size = QFileInfo(m_db.databaseName()).size();
+    if (pages * pageSize > size) {
+        *detail = QStringLiteral("Plik jest krótszy (%1 B), niż podaje jego nagłówek (%2 B).").arg(size).arg(pages * pageSize);
+        return false;
+    }
+    // Reading the schema reads its pages: a damaged one fails here.
+    return value(QStringLiteral("SELECT count(*) FROM sqlite_master"), &tables);
+}
+
+namespace {
+// The check's reader could not even start: the check is then made on the program's own connection.
+const QString kNotChecked = QStringLiteral("\x01");
+} // namespace
+
+void Database::startIntegrityCheck()
+{
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA query_only = 1"));   // the engine refuses any write meanwhile
+    m_checkPending = true;
+    m_checkListener = std::make_unique<QObject>();
+    std::promise<QString> promise;
+    m_checkFinding = promise.get_future();
+    // The program holds the file alone and writes nothing until the check has passed, so a reader that
+    // takes no locks sees it whole and unchanging.
+    const QString uri = QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&nolock=1");
+    const QString name = m_connection + QStringLiteral("-check");
+    QObject *listener = m_checkListener.get();
+    m_launchCheck = [this, uri, name, listener, promise = std::make_shared<std::promise<QString>>(std::move(promise))] {
+        m_checkThread = std::thread([this, uri, name, listener, promise] { runCheck(uri, name, listener, *promise); });
+    };
+    // Begun once the program's thread is back in its event loop: after the first window is shown, not
+    // competing with it.
+    QTimer::singleShot(0, listener, [this] {
+        if (m_checkPending && !m_checkThread.joinable())
+            m_launchCheck();
+    });
+}
+
+void Database::runCheck(const QString &uri, const QString &name, QObject *listener, std::promise<QString> &promise)
+{
+#ifdef Q_OS_LINUX
+    // A background task: the program's own thread goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    pthread_setname_np(pthread_self(), "merolin-check");
+#endif
+    {
+        QString finding;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(uri);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            if (!db.open()) {
+                finding = kNotChecked;
+            } else {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+                    finding = isDamage(q.lastError()) ? q.lastError().text() : kNotChecked;
+                else if (!q.next())
+                    finding = kNotChecked;
+                else if (q.value(0).toString() != QLatin1String("ok"))
+                    finding = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        promise.set_value(finding);
+    }
+    // Heard on the program's thread; dropped when the database was closed meanwhile.
+    QMetaObject::invokeMethod(listener, [this] { waitForIntegrityCheck(); }, Qt::QueuedConnection);
+}
+
+bool Database::waitForIntegrityCheck()
+{
+    if (!m_checkPending)
+        return isOpen() && !m_damaged;
+    if (!m_checkThread.joinable())
+        m_launchCheck();
+    m_checkPending = false;
+    QString finding = m_checkFinding.get();
+    if (m_checkThread.joinable())
+        m_checkThread.join();
+    if (finding == kNotChecked && isIntact(&finding))
+        finding.clear();
+    if (finding.isEmpty()) {
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA query_only = 0"));
+        return true;
+    }
+    // As damage found while working: closed at once, nothing was written, the handler tells the user.
+    m_damaged = true;
+    m_db.close();
+    if (m_onDamage)
+        m_onDamage();
+    return false;
+}
+
+bool Database::mayWrite(QString *error)
+{
+    if (m_checkPending)
+        waitForIntegrityCheck();
+    if (m_damaged) {
+        if (error)
+            *error = damageText();
+        return false;
+    }
+    return true;
+}
+
 QString Database::usersCopy(const QString &folder)
 {
     return findFileNoCase(folder, QLatin1String(kCopyName));
@@ -235,7 +372,7 @@ bool Database::restoreUsersCopy(const QString &folder, QString *asidePath, QStri
     return true;
 }
 
-Database::OpenResult Database::OpenBaza(const QString &folder)
+Database::OpenResult Database::OpenBaza(const QString &folder, IntegrityCheck check)
 {
     close();
     OpenResult r;
@@ -311,10 +448,13 @@ Database::OpenResult Database::OpenBaza(const QString &folder)
         return refuse(isInUse(why) ? OpenStatus::InUse : isDamage(why) ? OpenStatus::Damaged : OpenStatus::OpenFailed,
                       isInUse(why) ? QString() : why.text());
     QString finding;
-    if (exists && !isIntact(&finding))
+    const bool deferred = check == IntegrityCheck::Deferred;
+    if (exists && !(deferred ? looksWhole(&finding) : isIntact(&finding)))
         return refuse(OpenStatus::Damaged, finding);
     m_path = r.path;
     r.status = exists ? OpenStatus::Opened : OpenStatus::Created;
+    if (exists && deferred)
+        startIntegrityCheck();
     return r;
 }
 
@@ -447,13 +587,18 @@ bool Database::SprawdzStart(QString *error)
         if (!insert(QStringLiteral("Glowica"), r, &err))
             ok = false;
     }
-    // Each fill-in stands alone: one failing does not stop the others.
-    const char *updates[] = {"UPDATE [Pomiary] SET [NrSpr] = 1 WHERE [NrSpr] IS NULL",
-                             "UPDATE [Baza] SET [SnaO] = 100 WHERE [SnaO] IS NULL",
-                             "UPDATE [Baza] SET [CzyO] = 0 WHERE [CzyO] IS NULL"};
-    for (const char *u : updates) {
+    // Each fill-in stands alone: one failing does not stop the others. Written only where a value is
+    // missing: a start that finds nothing to fill writes nothing (so it need not wait for the file's check).
+    const char *updates[][2] = {
+        {"SELECT 1 FROM [Pomiary] WHERE [NrSpr] IS NULL LIMIT 1", "UPDATE [Pomiary] SET [NrSpr] = 1 WHERE [NrSpr] IS NULL"},
+        {"SELECT 1 FROM [Baza] WHERE [SnaO] IS NULL LIMIT 1", "UPDATE [Baza] SET [SnaO] = 100 WHERE [SnaO] IS NULL"},
+        {"SELECT 1 FROM [Baza] WHERE [CzyO] IS NULL LIMIT 1", "UPDATE [Baza] SET [CzyO] = 0 WHERE [CzyO] IS NULL"}};
+    for (const auto &u : updates) {
         QString e;
-        if (!exec(QString::fromLatin1(u), {}, &e)) {
+        const auto missing = selectOne(QString::fromLatin1(u[0]), {}, &e);
+        if (missing && missing->isEmpty())
+            continue;
+        if (!missing || !exec(QString::fromLatin1(u[1]), {}, &e)) {
             ok = false;
             if (err.isEmpty())
                 err = e;
@@ -468,6 +613,7 @@ void Database::ensureIndexes()
 {
     struct Index {
         const char *name, *table, *columns;
+        const char *where = nullptr;   // a partial index: only the rows that match
     };
     static const Index indexes[] = {
         {"ixBazaID", "Baza", "[ID]"},
@@ -478,14 +624,25 @@ void Database::ensureIndexes()
         {"ixPomiaryID", "Pomiary", "[ID]"},
         {"ixInnePomiaryIDid", "InnePomiary", "[IDid]"},
         {"ixInnePomiaryID", "InnePomiary", "[ID]"},
+        // Empty in a file of this program: the start's test for readings without a series number
+        // (filled in with 1) then reads no row, however many readings the file holds.
+        {"ixPomiaryBezSerii", "Pomiary", "[NrSpr]", "[NrSpr] IS NULL"},
     };
     // Every index of the file ends with the row's identity without saying so; on the server it is
     // named, so that lists in order of a field and then of the rows are read from the index alone.
     const QString rowTail = m_engine == Engine::Postgres ? QStringLiteral(", rowid") : QString();
+    // Only missing ones are created: a start that has them all writes nothing.
+    QStringList present;
+    if (m_engine == Engine::Sqlite)
+        for (const Record &r : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            present << r.text(QStringLiteral("name")).toLower();
     const bool tx = transaction();
     for (const Index &ix : indexes)
-        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3%4)")
-                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns), rowTail));
+        if (!present.contains(QString::fromLatin1(ix.name).toLower()))
+            exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3%4)%5")
+                     .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns),
+                          ix.where ? QString() : rowTail,
+                          ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString()));
     if (tx)
         commit();
 }
@@ -549,6 +706,8 @@ std::optional<Record> Database::selectOne(const QString &sql, const QVariantList
 
 bool Database::exec(const QString &sql, const QVariantList &binds, QString *error)
 {
+    if (!mayWrite(error))
+        return false;
     QSqlQuery q(m_db);
     if (!run(q, this->sql(sql), binds))
         return failed(q.lastError(), error);
@@ -657,6 +816,8 @@ QString Database::refusalReason(const QString &table, const QString &field, cons
 
 bool Database::insert(const QString &table, const Record &r, QString *error, qint64 *rowid)
 {
+    if (!mayWrite(error))
+        return false;
     QVariantList binds;
     if (!storedValues(table, r, &binds, error))
         return false;
@@ -705,6 +866,8 @@ bool Database::updateRow(const QString &table, const Record &values, qint64 rowI
     if (!setList(table, values, &sets, &binds, error))
         return false;
     binds << rowId;
+    if (!sets.isEmpty() && !mayWrite(error))
+        return false;
     QSqlQuery q(m_db);
     // Setting nothing still has to find the row.
     const QString statement = sets.isEmpty()

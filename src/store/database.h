@@ -10,8 +10,12 @@
 #include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 
+class QObject;
 class QSqlError;
 
 // How a write that depends on what the user saw ended.
@@ -60,11 +64,29 @@ public:
     static constexpr const char *kFileName = "Merolin.mdb";
     static constexpr const char *kCopyName = "KopiaMerolin.MDB";
 
+    // When the engine's check of the whole file runs.
+    enum class IntegrityCheck {
+        Now,        // before OpenBaza returns: a damaged file is refused (status Damaged)
+        Deferred    // OpenBaza checks the file's header, size and schema only; the whole file is checked
+                    // beside the program (its own read-only reader on another thread) while it reads on.
+                    // Until that check has passed nothing is written: the first write waits for it, and a
+                    // file found damaged is closed and reported as damage found while working (the
+                    // damage handler), with nothing ever written to it.
+    };
+
     // Opens Merolin.mdb in the folder, restoring the user's copy when the file is missing, or
     // creates a new one. A file that is not an SQLite database, a damaged one, or one that another
     // program works on is never written. The file is then held for this program alone until it is
     // closed (or the program ends, however it ends).
-    OpenResult OpenBaza(const QString &folder);
+    OpenResult OpenBaza(const QString &folder, IntegrityCheck check = IntegrityCheck::Now);
+    // True while the deferred check of the file has not passed yet.
+    bool integrityCheckPending() const { return m_checkPending; }
+    // Waits for the deferred check and acts on its finding (see IntegrityCheck::Deferred); at once
+    // when none is pending. True when the file is open and has passed.
+    bool waitForIntegrityCheck();
+    // Called before anything is written (the store's own writes call it): true once the deferred
+    // check has passed, waiting for it while it runs; false with the reason when the file is damaged.
+    bool mayWrite(QString *error = nullptr);
     // Opens the database on a PostgreSQL server, address "postgresql://USER@HOST[:PORT]/DBNAME"
     // (see ServerAddress). The password comes from PGPASSWORD or ~/.pgpass, never from the program.
     OpenResult OpenServer(const QString &address);
@@ -177,6 +199,14 @@ private:
     bool holdExclusively(QSqlError *why);
     // The engine's own check of the whole file; false with its first finding in *detail.
     bool isIntact(QString *detail);
+    // What OpenBaza checks of a file whose whole check is deferred: the size its header gives against
+    // the file's own, and the schema read. False with the finding in *detail.
+    bool looksWhole(QString *detail);
+    // Starts the deferred check of the open file (see IntegrityCheck::Deferred).
+    void startIntegrityCheck();
+    // The check's own thread: the engine's check of the whole file through a reader of its own; the
+    // finding (empty when the file passed) goes to `promise`, then the program's thread hears of it.
+    void runCheck(const QString &uri, const QString &name, QObject *listener, std::promise<QString> &promise);
     static bool isDamage(const QSqlError &e);
     static bool isInUse(const QSqlError &e);
     // Server side of the schema steps: the names, the hidden row identity and the table of identities.
@@ -198,6 +228,13 @@ private:
     bool m_inTransaction = false;
     std::function<void()> m_onLost;
     Engine m_engine = Engine::Sqlite;
+    // The deferred check: its thread, its finding (empty when the file passed), and the object on the
+    // program's thread that hears it has ended.
+    bool m_checkPending = false;
+    std::thread m_checkThread;
+    std::future<QString> m_checkFinding;
+    std::unique_ptr<QObject> m_checkListener;
+    std::function<void()> m_launchCheck;   // starts m_checkThread
 };
 
 // RAII transaction: rolls back unless committed.

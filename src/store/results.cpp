@@ -141,6 +141,8 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
         sets << quoted(resultField(i, series)) + QStringLiteral(" = ?");
         binds << storedResult(r[i]);
     }
+    if (!db.mayWrite(error))
+        return StoreOutcome::Failed;
     QSqlQuery q(db.connection());
     const QString sql = QStringLiteral("UPDATE [Sprawdzenia] SET %1 WHERE [ID] IS ? AND [IDid] IS ?")
                             .arg(sets.join(QStringLiteral(", ")));
@@ -179,6 +181,8 @@ WriteOutcome writeReading(Database &db, qint64 rowId, int column, const std::opt
         return refuse(QStringLiteral("Nieprawidłowa wartość pomiaru."));
     if (std::fabs(value) > 3.4e38)
         return refuse(QStringLiteral("Liczba jest za duża."));
+    if (!db.mayWrite(error))
+        return WriteOutcome::Failed;
     Transaction t(db);
     if (!t.active())
         return refuse(db.lastError());

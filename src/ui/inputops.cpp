@@ -78,10 +78,10 @@ bool RequireFilled(QWidget *box, const QString &message, Messenger &m)
 bool confirmDeletion(Messenger &m, const QString &question)
 {
     const QString title = QStringLiteral("UWAGA !!!");
-    if (m.Pytanie(question, 2, 16, title) != Messenger::TAK)
+    if (m.PytanieNIE(question, 2, 16, title) != Messenger::TAK)
         return false;
     m.beep();
-    return m.Pytanie(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, title)
+    return m.PytanieNIE(QStringLiteral("Program gotowy do usunięcia danych - Kontynuować ?"), 2, 16, title)
            == Messenger::TAK;
 }
 

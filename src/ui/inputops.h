@@ -30,7 +30,8 @@ int SprawdzLiczbe(QWidget *box, const QString &message, Messenger &m);
 bool RequireFilled(QWidget *box, const QString &message, Messenger &m);
 
 // The two questions before a deletion (centred, icon kind 16, "UWAGA !!!"): `question`, then,
-// after a beep, "Program gotowy do usunięcia danych - Kontynuować ?". True when both get TAK.
+// after a beep, "Program gotowy do usunięcia danych - Kontynuować ?". True when both get TAK. Both
+// open on NIE, so Enter pressed twice never deletes.
 bool confirmDeletion(Messenger &m, const QString &question);
 
 // The larger (Wiekszy) or smaller (Mniejszy) of two values: the result starts as a and becomes b

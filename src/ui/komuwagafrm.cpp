@@ -215,6 +215,7 @@ void KomUwagaFrm::setup(const Message &m)
         pointSize = m.fontSize;
     Label1->setFont(komUwagaFont(pointSize));
 
+    m_defaultNie = m.question && m.defaultNie;
     m_iconSource = iconSourceForKind(m.iconKind);
     const QLabel *src[] = {Image2, Image3, Image4, Image5};
     Image1->setPixmap(src[m_iconSource - 2]->pixmap());
@@ -291,7 +292,8 @@ void KomUwagaFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_dialogResult = 0;
-    Command1->setFocus(Qt::OtherFocusReason);
+    // A question that deletes or discards opens on NIE: Enter then answers NIE, Tab goes to TAK.
+    (m_defaultNie ? Command2 : Command1)->setFocus(Qt::OtherFocusReason);
 }
 
 void KomUwagaFrm::closeEvent(QCloseEvent *event)

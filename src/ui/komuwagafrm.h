@@ -59,6 +59,7 @@ private:
 
     int m_dialogResult = 0;
     int m_focusMarker = 0;
+    bool m_defaultNie = false;
     int m_iconSource = ErrorIcon;
     QString m_text;
 };

@@ -29,6 +29,18 @@ int Messenger::Pytanie(const QString &text, int alignment, int iconKind, const Q
     return show(m) == TAK ? TAK : NIE;
 }
 
+int Messenger::PytanieNIE(const QString &text, int alignment, int iconKind, const QString &title)
+{
+    Message m;
+    m.question = true;
+    m.text = text;
+    m.alignment = alignment;
+    m.iconKind = iconKind == 0 ? 128 : iconKind;
+    m.title = title.isEmpty() ? QStringLiteral("UWAGA !!!") : title;
+    m.defaultNie = true;
+    return show(m) == TAK ? TAK : NIE;
+}
+
 void Messenger::beep() { QApplication::beep(); }
 
 QString PodzielZdania(const QString &text)

@@ -11,6 +11,7 @@ struct Message {
     QString title;
     bool smallFont = false;
     int fontSize = 0;       // questions only; >0 wins over smallFont
+    bool defaultNie = false; // questions only: NIE holds the focus at opening, so Enter answers NIE
 };
 
 class Messenger {
@@ -26,6 +27,9 @@ public:
     // A TAK/NIE question; returns TAK (-1) or NIE (0). Icon kind 0 means 128.
     int Pytanie(const QString &text, int alignment = 2, int iconKind = 0,
                 const QString &title = QString(), bool smallFont = false, int fontSize = 0);
+    // A question whose TAK deletes or throws away data: NIE is its default answer, so Enter pressed
+    // at opening (or twice in a row by accident) never answers TAK. Otherwise as Pytanie.
+    int PytanieNIE(const QString &text, int alignment = 2, int iconKind = 0, const QString &title = QString());
 
     // The system beep that callers sound before most messages.
     virtual void beep();

@@ -11,6 +11,14 @@ QStringList ScriptedMessenger::texts() const
 int ScriptedMessenger::show(const Message &m)
 {
     messages << m;
+    if (realDialogs) {
+        if (!m.question) {
+            realDialogs->Komunikat(m.text, m.alignment, m.iconKind, m.title, m.smallFont);
+            return TAK;
+        }
+        return m.defaultNie ? realDialogs->PytanieNIE(m.text, m.alignment, m.iconKind, m.title)
+                            : realDialogs->Pytanie(m.text, m.alignment, m.iconKind, m.title, m.smallFont, m.fontSize);
+    }
     if (!m.question)
         return TAK;
     if (answers.isEmpty()) {

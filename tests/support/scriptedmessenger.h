@@ -15,6 +15,9 @@ public:
     QString lastProposedFile;     // folder/fileName that the last chooseSaveFile() proposed
     int beeps = 0;
     int unexpectedQuestions = 0;  // questions asked with no scripted answer (answered NIE)
+    // When set, notices and questions are recorded and then shown by this messenger (a DialogMessenger:
+    // the real window, driven by keys as a user would), whose answer counts instead of the script.
+    Messenger *realDialogs = nullptr;
 
     void answer(std::initializer_list<int> a) { answers.append(QList<int>(a)); }
     QStringList texts() const;
