@@ -11,6 +11,8 @@ QStringList ScriptedMessenger::texts() const
 int ScriptedMessenger::show(const Message &m)
 {
     messages << m;
+    if (whileShown)
+        whileShown(m);
     if (!m.question)
         return TAK;
     if (answers.isEmpty()) {

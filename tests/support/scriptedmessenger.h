@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class ScriptedMessenger : public Messenger {
 public:
@@ -15,6 +16,8 @@ public:
     QString lastProposedFile;     // folder/fileName that the last chooseSaveFile() proposed
     int beeps = 0;
     int unexpectedQuestions = 0;  // questions asked with no scripted answer (answered NIE)
+    // Runs as each message is shown, before it is answered (what happens meanwhile elsewhere).
+    std::function<void(const Message &)> whileShown;
 
     void answer(std::initializer_list<int> a) { answers.append(QList<int>(a)); }
     QStringList texts() const;
