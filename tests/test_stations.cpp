@@ -107,7 +107,9 @@ int station(const QStringList &args)
             return fail("NoweID", err);
         Record check;
         check.set("ID", 1).set("IDid", *id).set("NumerS", QStringLiteral("S%1/%2").arg(me).arg(i)).set("IleSpr", 1);
-        if (!storeNewCheck(db, check, seriesRows(1, *id, 1, up, down, dev, kPoints), &err))
+        ExtraDraft extra(ExtraKeys{1, *id}, true);
+        extra.replace({KatSideForce}, {Record().set("Kat", int(KatSideForce)).set("P1", 1).set("P2", me)});
+        if (!storeNewCheck(db, check, seriesRows(1, *id, 1, up, down, dev, kPoints), &err, &extra))
             return fail("storeNewCheck", err);
         std::printf("created %lld\n", static_cast<long long>(*id));
         mine.push_back(*id);
@@ -117,8 +119,13 @@ int station(const QStringList &args)
             const auto seen = readCheck(db, counter, &err);
             if (!seen)
                 return fail("readCheck", err);
-            const WriteOutcome o =
-                correctCheck(db, *seen, Record().set("Op1", QString::number(seen->text("Op1").toInt() + 1)), &err);
+            // The count also in the counter's additional measurement, stored with the correction.
+            const int next = seen->text("Op1").toInt() + 1;
+            ExtraDraft extra(ExtraKeys{1, counter}, false);
+            if (!extra.rows(db, KatRepeatability, &err))
+                return fail("ExtraDraft::rows", err);
+            extra.replace({KatRepeatability}, {Record().set("Kat", int(KatRepeatability)).set("P1", next)});
+            const WriteOutcome o = correctCheck(db, *seen, Record().set("Op1", QString::number(next)), &err, &extra);
             if (o == WriteOutcome::Written) {
                 std::printf("written %lld\n", static_cast<long long>(counter));
                 break;
@@ -590,7 +597,8 @@ private slots:
     }
 
     // Two station processes at once, hundreds of times each: no identity given twice, every check
-    // whole (all its rows, no row without its check), no correction lost.
+    // whole (all its rows and additional measurements, no row without its check), no correction lost
+    // (neither in the check nor in its additional measurement).
     void twoStationsAtOnce()
     {
         SERVER_DATABASE(server);
@@ -630,6 +638,13 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] p WHERE NOT EXISTS "
                            "(SELECT 1 FROM [Sprawdzenia] s WHERE s.[IDid] = p.[IDid])"),
                  0);
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM [InnePomiary] p WHERE NOT EXISTS "
+                           "(SELECT 1 FROM [Sprawdzenia] s WHERE s.[IDid] = p.[IDid])"),
+                 0);
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM [Sprawdzenia] s WHERE [IDid] > ? AND (SELECT count(*) "
+                           "FROM [InnePomiary] p WHERE p.[IDid] = s.[IDid]) <> 1",
+                       {kCounters}),
+                 0);
         for (const Record &c : db.select("SELECT [IDid], [IleSpr] FROM [Sprawdzenia]")) {
             const qint64 id = c.integer("IDid");
             QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] WHERE [IDid] = ? AND [NrSpr] = 1", {id}),
@@ -642,6 +657,9 @@ private slots:
         for (int c = 1; c <= kCounters; ++c) {
             const int written = log.filter(QRegularExpression(QStringLiteral("^written %1$").arg(c))).size();
             QCOMPARE(readCheck(db, c)->text("Op1").toInt(), written);
+            const auto extra = loadExtraRows(db, ExtraKeys{1, c}, KatRepeatability);
+            QVERIFY(extra && extra->size() == 1);
+            QCOMPARE(int(extra->first().num("P1")), written);
         }
         QCOMPARE(log.filter(QRegularExpression("^written ")).size(), 2 * iterations);
         qInfo("refused corrections (another station wrote first): %d",

@@ -507,6 +507,31 @@ private slots:
         QCOMPARE(*c.NoweID("ID", "Baza"), 5);
     }
 
+    // A start (or reconnection) while other stations work: the catalog is read and only what is
+    // missing is made, so it never waits for another station's transaction (a CREATE INDEX, even one
+    // that finds its index, would wait for every writer of the table, and every writer for it).
+    void serverStartTakesNoLocks()
+    {
+        SERVER_DATABASE(where);
+        Database a;
+        QVERIFY(startFresh(a, where));
+        Transaction t(a);
+        for (const char *table : {"Baza", "Sprawdzenia", "Pomiary", "InnePomiary"})
+            QVERIFY(a.exec(QStringLiteral("INSERT INTO [%1] ([ID]) VALUES (1)").arg(QLatin1String(table))));
+        QElapsedTimer started;
+        started.start();
+        Database b;
+        QVERIFY(startFresh(b, where));
+        QVERIFY2(started.elapsed() < 3000, qPrintable(QString::number(started.elapsed())));
+        QVERIFY(t.commit());
+
+        // An index gone missing is made again at the next start.
+        QVERIFY(a.exec("DROP INDEX [ixPomiaryIDid]"));
+        Database c;
+        QVERIFY(startFresh(c, where));
+        QCOMPARE(c.select("SELECT indexname FROM pg_indexes WHERE indexname = 'ixPomiaryIDid'").size(), 1);
+    }
+
     void valuesAreConvertedOrRefused_data()
     {
         QTest::addColumn<QString>("table");
