@@ -22,13 +22,12 @@ bool insertRows(Database &db, const std::vector<Record> &rows, QString *error)
     const auto ids = db.NoweIDs(QStringLiteral("IDP"), kPomiary, static_cast<int>(rows.size()), error);
     if (!ids)
         return false;
+    QVector<Record> numbered;
+    numbered.reserve(static_cast<int>(rows.size()));
     int next = 0;
-    for (Record row : rows) {
-        row.set(QStringLiteral("IDP"), (*ids)[next++]);
-        if (!db.insert(kPomiary, row, error))
-            return false;
-    }
-    return true;
+    for (Record row : rows)
+        numbered << row.set(QStringLiteral("IDP"), (*ids)[next++]);
+    return db.insertMany(kPomiary, numbered, error);
 }
 
 bool beginOrFail(const Transaction &t, Database &db, QString *error)
@@ -92,7 +91,9 @@ bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> 
     if (!beginOrFail(t, db, error))
         return false;
     // The gauge stays while its check is stored: a deletion at another station waits, or comes first.
-    const auto gauge = db.lockRows(QStringLiteral("Baza"), QStringLiteral("ID"), check.value(QStringLiteral("ID")), error);
+    // Checks of the same gauge stored at other stations at the same time do not wait.
+    const auto gauge =
+        db.lockRows(QStringLiteral("Baza"), QStringLiteral("ID"), check.value(QStringLiteral("ID")), error, true);
     if (!gauge)
         return false;
     if (gauge->isEmpty())
@@ -104,7 +105,7 @@ bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> 
     const qint64 checkId = check.integer(kIDid);
     if (!db.UsunRekordy(kInnePomiary, kIDid, checkId, error))
         return false;
-    if (extra && !writeExtraDraft(db, check.integer(QStringLiteral("ID")), checkId, *extra, error))
+    if (extra && !writeExtraDraft(db, check.integer(QStringLiteral("ID")), checkId, *extra, error, false))
         return false;
     return t.commit(error);
 }

@@ -699,6 +699,46 @@ bool Database::insert(const QString &table, const Record &r, QString *error, qin
     return true;
 }
 
+bool Database::insertMany(const QString &table, const QVector<Record> &rows, QString *error)
+{
+    QStringList fields;
+    for (const Record &r : rows)
+        for (const QString &f : r.fields())
+            if (!fields.contains(f, Qt::CaseInsensitive))
+                fields << f;
+    if (fields.isEmpty()) {
+        for (const Record &r : rows)
+            if (!insert(table, r, error))
+                return false;
+        return true;
+    }
+    QStringList cols, marks;
+    for (const QString &f : fields) {
+        cols << quoted(f);
+        marks << QStringLiteral("?");
+    }
+    const QString tuple = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Bound values per statement stay well below what either engine takes.
+    const int perStatement = qMax(1, 2000 / int(fields.size()));
+    for (int i = 0; i < rows.size();) {
+        QStringList tuples;
+        QVariantList binds;
+        for (int n = 0; n < perStatement && i < rows.size(); ++n, ++i) {
+            Record full;
+            for (const QString &f : fields)
+                full.set(f, rows[i].value(f));
+            if (!storedValues(table, full, &binds, error))
+                return false;
+            tuples << tuple;
+        }
+        if (!exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(quoted(table), cols.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))),
+                  binds, error))
+            return false;
+    }
+    return true;
+}
+
 bool Database::update(const QString &table, const Record &values, const QString &whereField,
                       const QVariant &whereValue, QString *error)
 {
@@ -763,13 +803,15 @@ QString correctionRefusedText(WriteOutcome outcome, const QString &whose)
 }
 
 std::optional<QVector<Record>> Database::lockRows(const QString &table, const QString &field, const QVariant &value,
-                                                  QString *error)
+                                                  QString *error, bool shared)
 {
     QString err;
+    const QString lock = m_engine != Engine::Postgres ? QString()
+                         : shared                     ? QStringLiteral(" FOR KEY SHARE")
+                                                      : QStringLiteral(" FOR UPDATE");
     QVector<Record> rows =
         select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
-                   .arg(quoted(table), quoted(field),
-                        m_engine == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString()),
+                   .arg(quoted(table), quoted(field), lock),
                {value}, &err);
     if (!err.isEmpty()) {
         if (error)

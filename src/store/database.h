@@ -120,6 +120,10 @@ public:
     // Inserts the record's fields (converted to the field types first; see coerce()); the new row's
     // rowid in *rowid when asked for.
     bool insert(const QString &table, const Record &r, QString *error = nullptr, qint64 *rowid = nullptr);
+    // Inserts the records in their order in as few statements as the engines take (one exchange with
+    // the server instead of one per row); a field that some records leave out is Null in them (as
+    // insert() leaves it); converted as insert() does.
+    bool insertMany(const QString &table, const QVector<Record> &rows, QString *error = nullptr);
     // Sets the record's fields in the rows where whereField = whereValue.
     bool update(const QString &table, const Record &values, const QString &whereField, const QVariant &whereValue,
                 QString *error = nullptr);
@@ -137,9 +141,11 @@ public:
                                    const Record &asRead, const Record &changes, QString *error = nullptr,
                                    const std::function<WriteOutcome()> &alsoInside = {});
     // Inside a transaction: the rows where field = value, locked against other stations' writes until
-    // the transaction ends (on the file, which one program holds alone, only read). Nothing on error.
+    // the transaction ends (on the file, which one program holds alone, only read). `shared`: held
+    // only against their deletion, so that stations that keep the same rows do not wait for one
+    // another. Nothing on error.
     std::optional<QVector<Record>> lockRows(const QString &table, const QString &field, const QVariant &value,
-                                            QString *error = nullptr);
+                                            QString *error = nullptr, bool shared = false);
 
     // The next identity of the field. On the file (which one program holds alone): the largest stored
     // value plus one (1 for an empty table or only Nulls). On the server: the next value of the

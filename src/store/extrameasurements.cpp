@@ -17,11 +17,19 @@ bool failed(Database &db, QString *error)
 bool replaceRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, const QVector<Record> &rows,
                  QString *error)
 {
-    for (int kat : kats) {
-        if (!db.exec(QStringLiteral("DELETE FROM [InnePomiary] WHERE [ID] = ? AND [IDid] = ? AND [Kat] = ?"),
-                     {keys.gaugeId, keys.checkId, kat}, error))
+    if (!kats.isEmpty()) {
+        QStringList marks;
+        QVariantList binds{keys.gaugeId, keys.checkId};
+        for (int kat : kats) {
+            marks << QStringLiteral("?");
+            binds << kat;
+        }
+        if (!db.exec(QStringLiteral("DELETE FROM [InnePomiary] WHERE [ID] = ? AND [IDid] = ? AND [Kat] IN (%1)")
+                         .arg(marks.join(QStringLiteral(", "))),
+                     binds, error))
             return false;
     }
+    QVector<Record> stored;
     for (const Record &values : rows) {
         Record row;
         row.set(QStringLiteral("ID"), keys.gaugeId)
@@ -30,10 +38,9 @@ bool replaceRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, 
         for (const QString &f : values.fields())
             if (f.compare(QLatin1String("Kat"), Qt::CaseInsensitive) != 0)
                 row.set(f, values.value(f));
-        if (!db.insert(kTable, row, error))
-            return false;
+        stored << row;
     }
-    return true;
+    return db.insertMany(kTable, stored, error);
 }
 
 // The same stored value (both Null, the same number or the same text).
@@ -144,11 +151,12 @@ std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 
     return true;
 }
 
-bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error)
+bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error,
+                     bool replace)
 {
     QVector<Record> rows;
     const QVector<int> kats = draft.savedKats();
     for (int kat : kats)
         rows += draft.saved(kat);
-    return replaceRows(db, ExtraKeys{gaugeId, checkId}, kats, rows, error);
+    return replaceRows(db, ExtraKeys{gaugeId, checkId}, replace ? kats : QVector<int>(), rows, error);
 }

@@ -74,5 +74,7 @@ private:
 // have stored its own meanwhile); nullopt on a database error (in *error).
 std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft,
                                            QString *error = nullptr);
-// Inside that transaction: the saved kinds of the draft replace the stored rows of the check.
-bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error = nullptr);
+// Inside that transaction: the saved kinds of the draft replace the stored rows of the check (or,
+// `replace` false, for a check that has none yet, are added).
+bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error = nullptr,
+                     bool replace = true);
