@@ -17,6 +17,10 @@
 // lost corrections); last the "ratio" line: new-check 95th percentile at the last level / at the first.
 //
 //   bench_stations [--levels 2,10] [--seconds 15] [--pause-ms 100] [--server ADDRESS]
+//
+// The stations share the computer's processors with the server: on a small machine the times at many
+// stations grow with the load of the processors as well, so build it in Release and run it on an
+// otherwise idle machine for figures that compare.
 #include "backends.h"
 #include "pgcluster.h"
 #include "store/checks.h"
