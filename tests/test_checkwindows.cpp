@@ -360,8 +360,8 @@ private slots:
         QCOMPARE(p.focusWidget()->objectName(), focus);
     }
 
-    // "&Anuluj" (or Esc) asks; NIE keeps the window and the rows, TAK deletes every additional
-    // measurement of this check (only of this check).
+    // "&Anuluj" (or Esc) asks; NIE keeps the window and what its ">>" windows saved, TAK forgets that
+    // (none of it was stored) and touches nothing in the database.
     void pomiarInneCancel_data()
     {
         QTest::addColumn<bool>("byEsc");
@@ -375,12 +375,12 @@ private slots:
         const qint64 gaugeId = f.addGauge();
         const qint64 other = f.addCheck(gaugeId, {0, 1}, {0, 1});
         const qint64 current = other + 1;
-        for (qint64 id : {other, current, current})
-            QVERIFY(f.db().insert("InnePomiary", Record().set("ID", gaugeId).set("IDid", id).set("Kat", 1)));
+        QVERIFY(f.db().insert("InnePomiary", Record().set("ID", gaugeId).set("IDid", other).set("Kat", 1)));
         f.state.currentGauge = gaugeWith({});
         f.state.CurrentCheckId = current;
         f.state.DialogAccepted = true;
         PomiarInne p(f.state);
+        p.extraMeasurements().replace({1}, {Record().set("Kat", 1).set("P1", 0.5), Record().set("Kat", 1).set("P1", 1)});
         p.show();
         auto cancel = [&] {
             if (byEsc)
@@ -392,10 +392,11 @@ private slots:
         cancel();
         QVERIFY(p.isVisible());
         QVERIFY(f.state.DialogAccepted);
-        QCOMPARE(countExtra(f, current), 2);
+        QCOMPARE(p.extraMeasurements().saved(1).size(), 2);
         cancel();
         QVERIFY(p.isHidden());
         QVERIFY(!f.state.DialogAccepted);
+        QVERIFY(!p.extraMeasurements().changed());
         QCOMPARE(countExtra(f, current), 0);
         QCOMPARE(countExtra(f, other), 1);
         QCOMPARE(f.msg.messages.size(), 2);

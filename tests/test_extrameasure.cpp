@@ -15,6 +15,7 @@
 #include "measure/pomsilak.h"
 #include "measure/pomzrw.h"
 #include "modaldriver.h"
+#include "store/checks.h"
 #include "store/extrameasurements.h"
 #include "testenv.h"
 #include "ui/twips.h"
@@ -40,11 +41,12 @@ void grabIfAsked(QWidget *w, const QString &name)
         w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// A database with one gauge and the number of a check (not stored: a new check's measurements are
-// stored before the check itself).
+// A database with one gauge and the number of a check (not stored), and the run that the windows
+// opened here save into (of a stored check: they show what is stored).
 struct Env {
     Fixture f;
     ExtraKeys keys;
+    ExtraDraft draft;
     explicit Env(const QString &valueFormat = QStringLiteral("0"))
     {
         keys.gaugeId = f.addGauge();
@@ -53,13 +55,14 @@ struct Env {
         Record g = *f.db().selectOne("SELECT * FROM Baza WHERE ID = ?", {keys.gaugeId});
         f.state.currentGauge = g;
         f.state.CurrentCheckId = keys.checkId;
+        draft = ExtraDraft(keys, false);
     }
     Database &db() { return f.db(); }
     ScriptedMessenger &msg() { return f.msg; }
     template <typename W>
-    std::unique_ptr<W> open()
+    std::unique_ptr<W> open(ExtraDraft *run = nullptr)
     {
-        auto w = std::make_unique<W>(f.state, keys);
+        auto w = std::make_unique<W>(f.state, run ? *run : draft);
         if (!w->load())
             return nullptr;
         w->show();
@@ -76,7 +79,14 @@ struct Env {
             r.set(QStringLiteral("P%1").arg(i + 1), p[i]);
         QVERIFY(db().insert("InnePomiary", r));
     }
-    QVector<Record> rows(int kat) { return *loadExtraRows(db(), keys, kat); }
+    // The rows of a kind as they would be stored with the check: what the run (this one unless given)
+    // saved, else what is stored.
+    QVector<Record> rows(int kat, const ExtraDraft *run = nullptr)
+    {
+        Transaction t(db());
+        writeExtraDraft(db(), keys.gaugeId, keys.checkId, run ? *run : draft);
+        return *loadExtraRows(db(), keys, kat);
+    }
     // The whole table as text, every value with its storage type and each row's place.
     QString dump()
     {
@@ -241,32 +251,6 @@ private slots:
         QCOMPARE(e.dump(), before);
     }
 
-    // The snapshot puts back exactly what was there: values, types, unknown columns and places.
-    void snapshotRestoresTheTable()
-    {
-        Env e;
-        QVERIFY(e.db().exec("ALTER TABLE InnePomiary ADD COLUMN Uwagi TEXT"));
-        e.insert(KatForce, {1.0, 1.2, 1.18, 1.21, 1.17, 1.19, 1.18});
-        e.insert(KatSideForce, {2, QVariant()});
-        e.insert(KatForce, {3.0}, 99);
-        e.insert(KatRepeatability, {1, -1, 0, 2});
-        QVERIFY(e.db().exec("UPDATE InnePomiary SET Uwagi = 'x', IDTemp = 5 WHERE Kat = 2"));
-        const QString before = e.dump();
-        QString err;
-        const auto snap = snapshotExtraRows(e.db(), e.keys.checkId, &err);
-        QVERIFY2(snap, qPrintable(err));
-        QCOMPARE(snap->rows.size(), 3);
-
-        QVERIFY(replaceExtraRows(e.db(), e.keys, {KatForce, KatSideForce, KatRepeatability},
-                                 {Record().set("Kat", int(KatAngularForce)).set("P1", 1)}, &err));
-        e.insert(KatForce, {4.0}, 99);
-        QVERIFY(e.dump() != before);
-        QVERIFY2(restoreExtraRows(e.db(), *snap, &err), qPrintable(err));
-        // The other check's new row stays; this check's rows are back in their places.
-        QCOMPARE(e.dump().section('\n', 0, 3), before.section('\n', 0, 3));
-        QCOMPARE(e.db().select("SELECT * FROM InnePomiary WHERE IDid = 99").size(), 2);
-    }
-
     // ---------------------------------------------------------------- PomNacisk
 
     void pomNaciskLayout()
@@ -402,13 +386,13 @@ private slots:
         QCOMPARE(p.Text4->text(), QStringLiteral("1,18"));   // 120 g · g_n
         QCOMPARE(p.Text3->text(), QStringLiteral("0,02"));
         QCOMPARE(p.Text2->text(), QStringLiteral("0,02"));
-        const QVector<Record> force = e.rows(KatForce);
+        const QVector<Record> force = e.rows(KatForce, &p.extraMeasurements());
         QCOMPARE(force.size(), 1);
         QCOMPARE(float(force[0].num("P1")), 0.5f);
         const float stored[] = {1.2f, 1.18f, 1.21f, 1.17f, 1.19f, 1.18f};
         for (int k = 0; k < 6; ++k)
             QCOMPARE(float(force[0].num(QStringLiteral("P%1").arg(k + 2))), stored[k]);
-        const QVector<Record> balance = e.rows(KatBalance);
+        const QVector<Record> balance = e.rows(KatBalance, &p.extraMeasurements());
         QCOMPARE(balance.size(), 1);
         QCOMPARE(balance[0].num("P2"), 92.5);
         QVERIFY(balance[0].isNull("P4"));
@@ -510,12 +494,12 @@ private slots:
         QTableWidget *grid = nullptr;
         QPushButton *usun = nullptr;
         if (window == "PomNacisk") {
-            auto *n = new PomNacisk(e.f.state, e.keys);
+            auto *n = new PomNacisk(e.f.state, e.draft);
             grid = n->Grid1;
             usun = n->SSCommand2;
             w.reset(n);
         } else {
-            auto *z = new PomZRW(e.f.state, e.keys);
+            auto *z = new PomZRW(e.f.state, e.draft);
             grid = z->Grid1;
             usun = z->SSCommand2;
             w.reset(z);
@@ -622,8 +606,9 @@ private slots:
         QCOMPARE(e.dump(), before);
     }
 
-    // A write the database refuses: the cause is told, the window stays open, no result is handed on.
-    void failedWriteKeepsTheWindow_data()
+    // "&Zapisz" hands the rows to the run and the results to the opener; the database is not written
+    // (it would refuse here) until the check is stored with them.
+    void savingStoresNothingYet_data()
     {
         QTest::addColumn<QString>("window");
         QTest::newRow("PomNacisk") << "PomNacisk";
@@ -631,7 +616,7 @@ private slots:
         QTest::newRow("PomSilaK") << "PomSilaK";
         QTest::newRow("PomZRW") << "PomZRW";
     }
-    void failedWriteKeepsTheWindow()
+    void savingStoresNothingYet()
     {
         QFETCH(QString, window);
         Env e;
@@ -652,12 +637,11 @@ private slots:
         else
             w = e.open<PomZRW>();
         QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QVERIFY(w->isVisible());
-        QVERIFY(!w->saved());
-        QCOMPARE(e.msg().messages.size(), 1);
-        QVERIFY(e.msg().lastText().startsWith("Błąd zapisu do bazy danych - pomiary nie zostały zapisane.\r"));
-        QVERIFY(e.msg().lastText().contains("dysk pełny"));
-        QVERIFY(isNull(e.f.state.ExtraResult1) && isNull(e.f.state.ExtraResult2) && isNull(e.f.state.ExtraResult3));
+        QVERIFY(w->isHidden());
+        QVERIFY(w->saved());
+        QVERIFY(e.msg().messages.isEmpty());
+        QVERIFY(!isNull(e.f.state.ExtraResult1));
+        QVERIFY(e.draft.changed());
         QCOMPARE(e.dump(), before);
     }
 
@@ -692,11 +676,11 @@ private slots:
         QTest::mouseClick(p.SSPanel2, Qt::LeftButton);
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(p.Text6->text(), QStringLiteral("3,3"));
-        const QVector<Record> rows = e.rows(KatSideForce);
+        const QVector<Record> rows = e.rows(KatSideForce, &p.extraMeasurements());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].num("P1"), 2.0);
         QCOMPARE(rows[0].num("P2"), 5.25);
-        auto again = e.open<PomSilaB>();
+        auto again = e.open<PomSilaB>(&p.extraMeasurements());
         QCOMPARE(again->Text4->text(), QStringLiteral("2"));
         QCOMPARE(again->Text3->text(), QStringLiteral("5,25"));
         QCOMPARE(again->Text2->text(), QStringLiteral("3,3"));
@@ -730,12 +714,13 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         // A force keeps two decimals in the opener although ValueFormat is "0".
         QCOMPARE(p.Text11->text(), QStringLiteral("1,50"));
-        const QVector<Record> rows = e.rows(KatAngularForce);
+        const QVector<Record> rows = e.rows(KatAngularForce, &p.extraMeasurements());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(float(rows[0].num("P1")), 1.2f);
         QCOMPARE(float(rows[0].num("P3")), 1.4f);
         QCOMPARE(float(rows[0].num("P4")), 1.5f);
-        auto again = e.open<PomSilaK>();
+        ExtraDraft run = p.extraMeasurements();
+        auto again = e.open<PomSilaK>(&run);
         QCOMPARE(again->Text3->text(), QStringLiteral("1,5"));
         QCOMPARE(again->Text2->text(), QStringLiteral("1,50"));
     }
@@ -818,7 +803,7 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(p.Text5->text(), QStringLiteral("3"));
         QCOMPARE(e.f.state.ExtraResult1, 3.0);
-        const QVector<Record> rows = e.rows(KatRepeatability);
+        const QVector<Record> rows = e.rows(KatRepeatability, &p.extraMeasurements());
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].num("P1"), 2.0);
         QCOMPARE(rows[1].num("P2"), 1.0);
@@ -907,11 +892,12 @@ private slots:
         grabIfAsked(&ps, "popspr-panels");
     }
 
-    // ---------------------------------------------------------------- PopSpr's undo
+    // ---------------------------------------------------------------- PopSpr's measurements
 
-    // "&Zapisz" keeps what the ">>" windows stored; "&Anuluj" (or Esc) puts the check's rows back as
-    // they were when PopSpr opened, also after several windows and a window opened twice.
-    void popSprUndo_data()
+    // What the ">>" windows save stays with PopSpr (a window opened again shows it) and nothing is
+    // written meanwhile; "&Zapisz" leaves it for the correction command, which stores it with the
+    // check; "&Anuluj" (or Esc, or a close) forgets it, and the database is as it was.
+    void popSprKeepsItsMeasurements_data()
     {
         QTest::addColumn<QString>("end");
         QTest::newRow("Zapisz") << "Zapisz";
@@ -919,7 +905,7 @@ private slots:
         QTest::newRow("Esc") << "Esc";
         QTest::newRow("closed by the window system") << "closed";
     }
-    void popSprUndo()
+    void popSprKeepsItsMeasurements()
     {
         QFETCH(QString, end);
         Env e;
@@ -929,8 +915,9 @@ private slots:
         e.insert(KatRepeatability, {1, 1, 2, 3});
         e.insert(KatRepeatability, {2, 1, 2, 3});
         const QString before = e.dump();
+        const Record check = *e.db().selectOne("SELECT * FROM Sprawdzenia WHERE IDid = ?", {checkId});
         PopSpr p(e.f.state);
-        p.load(*e.db().selectOne("SELECT * FROM Sprawdzenia WHERE IDid = ?", {checkId}), *e.f.state.currentGauge);
+        p.load(check, *e.f.state.currentGauge);
         p.show();
         onModal([&](QWidget *w) {
             auto *b = qobject_cast<PomSilaB *>(w);
@@ -946,7 +933,7 @@ private slots:
         }, "PomZRW");
         onModal([&](QWidget *w) {
             auto *z = qobject_cast<PomZRW *>(w);
-            QCOMPARE(z->Grid1->rowCount(), 1);   // the second window shows what the first stored
+            QCOMPARE(z->Grid1->rowCount(), 1);   // the second window shows what the first saved
             z->Command2->click();
         }, "PomZRW");
         p.SSPanel2->click();
@@ -956,13 +943,18 @@ private slots:
         QVERIFY(p.extraMeasurementsChanged());
         QCOMPARE(p.Text5->text(), QStringLiteral("5"));
         QCOMPARE(p.Text1->text(), QStringLiteral("3"));
-        QVERIFY(e.dump() != before);
+        QCOMPARE(e.dump(), before);
         if (end == "Zapisz") {
             p.Text2->setText("1");
             p.Command1->click();
             QVERIFY(p.isHidden());
+            QCOMPARE(e.dump(), before);
+            QString err;
+            QCOMPARE(correctCheck(e.db(), check, p.changes(), &err, &p.extraMeasurements()), WriteOutcome::Written);
+            QCOMPARE(e.rows(KatSideForce).size(), 1);
             QCOMPARE(e.rows(KatSideForce)[0].num("P2"), 6.0);
             QCOMPARE(e.rows(KatRepeatability).size(), 1);
+            QCOMPARE(readCheck(e.db(), checkId)->text("NumerS"), check.text("NumerS"));
         } else {
             if (end == "Esc")
                 QTest::keyClick(p.Text7, Qt::Key_Escape);
@@ -972,34 +964,10 @@ private slots:
                 p.Command2->click();
             QVERIFY(p.isHidden());
             QVERIFY(!e.f.state.DialogAccepted);
+            QVERIFY(!p.extraMeasurementsChanged());
             QCOMPARE(e.dump(), before);
         }
         QVERIFY(e.msg().messages.isEmpty());
-    }
-
-    // A restore the database refuses is told and keeps the window open; nothing was lost meanwhile.
-    void popSprUndoRefused()
-    {
-        Env e;
-        e.insert(KatSideForce, {1, 4});
-        PopSpr p(e.f.state);
-        p.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.currentGauge);
-        p.show();
-        onModal([&](QWidget *w) {
-            qobject_cast<PomSilaB *>(w)->Text4->setText("0");
-            clickChild(w, "Command1");
-        }, "PomSilaB");
-        p.SSPanel2->click();
-        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
-        QVERIFY(e.db().exec("CREATE TRIGGER refuse BEFORE DELETE ON InnePomiary BEGIN SELECT RAISE(ABORT, 'zablokowana'); END"));
-        p.Command2->click();
-        QVERIFY(p.isVisible());
-        QVERIFY(e.msg().lastText().startsWith("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.\r"));
-        QVERIFY(e.msg().lastText().contains("zablokowana"));
-        QVERIFY(e.db().exec("DROP TRIGGER refuse"));
-        p.Command2->click();
-        QVERIFY(p.isHidden());
-        QCOMPARE(e.rows(KatSideForce)[0].num("P1"), 1.0);
     }
 };
 

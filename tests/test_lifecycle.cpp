@@ -322,8 +322,9 @@ private slots:
 
     // A new check whose additional parameters come from the ">>" windows: their rows land in
     // InnePomiary under the new check, their results in its record (forces with their decimals
-    // although ValueFormat is "0"); rows left under the new IDid by a killed run are not inherited.
-    // Then corrections through ">>": one stored, one refused by the database and so undone.
+    // although ValueFormat is "0"); rows left under the new IDid by a killed run are neither shown nor
+    // inherited. Then corrections through ">>": one stored, one refused by the database and so
+    // without its measurements.
     void newCheckThroughExtraWindows()
     {
         Fixture f;
@@ -345,7 +346,7 @@ private slots:
         onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
         onModal([&](QWidget *p) {
             auto *pi = qobject_cast<PomiarInne *>(p);
-            QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 0);
+            QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 2);   // the leftovers only
             pi->SSPanel1->click();
             pi->SSPanel2->click();
             pi->SSPanel3->click();
@@ -566,9 +567,10 @@ private slots:
         }
         if (where.startsWith("extra")) {
             onModal([&](QWidget *p) {
-                // What a force window would have stored for this check meanwhile.
-                insertExtraRow(f, gaugeId, f.state.CurrentCheckId, 1);
-                insertExtraRow(f, gaugeId, f.state.CurrentCheckId, 2);
+                // What the force windows would have saved for this check meanwhile.
+                auto *pi = qobject_cast<PomiarInne *>(p);
+                pi->extraMeasurements().replace({1, 2}, {Record().set("Kat", 1).set("P1", 1.5),
+                                                         Record().set("Kat", 2).set("P1", 1)});
                 f.msg.answer({Messenger::NIE, Messenger::TAK});
                 const auto cancel = [&] {
                     if (where == "extraClose")
@@ -578,7 +580,8 @@ private slots:
                 };
                 QVERIFY(!cancel());
                 QVERIFY(p->isVisible());   // NIE keeps the window and the rows
-                QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 3);
+                QCOMPARE(pi->extraMeasurements().savedKats(), (QVector<int>{1, 2}));
+                QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 1);
                 QCOMPARE(f.state.CurrentCheckId, usedId);
                 QVERIFY(cancel());
             }, "PomiarInne");
@@ -639,8 +642,8 @@ private slots:
         qint64 usedId = 0;
         onModal([&](QWidget *p) {
             usedId = f.state.CurrentCheckId;
-            insertExtraRow(f, gaugeId, f.state.CurrentCheckId, 0);
             auto *pi = qobject_cast<PomiarInne *>(p);
+            pi->extraMeasurements().replace({0}, {Record().set("Kat", 0).set("P1", 1).set("P2", 2)});
             for (QLineEdit *e : {pi->Text4, pi->Text3, pi->Text2, pi->Text6, pi->Text5})
                 e->setText("1");
             clickChild(p, "Command1");
@@ -1022,7 +1025,7 @@ private slots:
         QVERIFY(f.db().exec("CREATE TRIGGER refuse_inne BEFORE DELETE ON InnePomiary BEGIN SELECT RAISE(ABORT, 'nie'); END"));
         insertExtraRow(f, gaugeId, checkId, 1);
         QString err;
-        QVERIFY(!deleteCheck(f.db(), checkId, &err));
+        QCOMPARE(deleteCheck(f.db(), checkId, &err), WriteOutcome::Failed);
         QVERIFY(err.contains("nie"));
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), 1);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary"), 2);

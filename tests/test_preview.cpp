@@ -139,7 +139,7 @@ private slots:
     {
         CertificateRun r;
         onModal([&](QWidget *w) {
-            QVERIFY(deleteCheck(r.f.db(), r.check));
+            QCOMPARE(deleteCheck(r.f.db(), r.check), WriteOutcome::Written);
             r.f.msg.clear();
             clickChild(w, "Command1");
         }, "SwiadectwoC");

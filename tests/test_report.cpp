@@ -12,6 +12,7 @@
 #include "print/printout.h"
 #include "print/report.h"
 #include "print/surface.h"
+#include "store/checks.h"
 #include "testenv.h"
 #include "ui/twips.h"
 
@@ -394,7 +395,8 @@ private slots:
         QVERIFY(texts(page(d, 2)).contains("3,2 / 3,0"));
     }
 
-    // The rows the additional-measurement windows store are read back as the report prints them.
+    // The rows the additional-measurement windows save, stored with a correction of the check, are read
+    // back as the report prints them.
     void rowsOfTheMeasuringWindows()
     {
         Fixture f;
@@ -403,13 +405,14 @@ private slots:
                                         Record().set("ZmianaW", 3.2));
         f.state.ValueFormat = "0";
         const ExtraKeys keys{gauge, check};
+        ExtraDraft run(keys, false);
         auto cell = [](QTableWidget *g, int row, int col, const QString &t) {
             if (!g->item(row, col))
                 g->setItem(row, col, new QTableWidgetItem);
             g->item(row, col)->setText(t);
         };
         {
-            PomNacisk w(f.state, keys);
+            PomNacisk w(f.state, run);
             QVERIFY(w.load());
             cell(w.Grid1, 0, PomNacisk::ColPoint, "0,5");
             const QStringList grams{"120", "118", "121", "117", "119", "118"};
@@ -421,7 +424,7 @@ private slots:
             QVERIFY(w.saved());
         }
         {
-            PomSilaB w(f.state, keys);
+            PomSilaB w(f.state, run);
             QVERIFY(w.load());
             w.Text4->setText("1,5");
             w.Text3->setText("4,7");
@@ -429,7 +432,7 @@ private slots:
             QVERIFY(w.saved());
         }
         {
-            PomZRW w(f.state, keys);
+            PomZRW w(f.state, run);
             QVERIFY(w.load());
             const QStringList values{"-1", "0", "2"};
             for (int k = 0; k < 3; ++k)
@@ -437,6 +440,8 @@ private slots:
             w.Command1->click();
             QVERIFY(w.saved());
         }
+        QString err;
+        QCOMPARE(correctCheck(f.db(), *readCheck(f.db(), check), Record(), &err, &run), WriteOutcome::Written);
         ReportData d = reportOf(100);
         d.ValueFormat = "0.0";
         d.check.set("ID", gauge).set("IDid", check).set("ZmianaW", double(3.2f));

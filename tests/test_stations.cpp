@@ -11,11 +11,13 @@
 #include "app/wyborbazy.h"
 #include "backends.h"
 #include "checks/popspr.h"
+#include "measure/pomsilab.h"
 #include "print/certwindows.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "pgcluster.h"
 #include "store/checks.h"
+#include "store/extrameasurements.h"
 #include "store/gauges.h"
 #include "store/server.h"
 #include "testenv.h"
@@ -105,7 +107,9 @@ int station(const QStringList &args)
             return fail("NoweID", err);
         Record check;
         check.set("ID", 1).set("IDid", *id).set("NumerS", QStringLiteral("S%1/%2").arg(me).arg(i)).set("IleSpr", 1);
-        if (!storeNewCheck(db, check, seriesRows(1, *id, 1, up, down, dev, kPoints), &err))
+        ExtraDraft extra(ExtraKeys{1, *id}, true);
+        extra.replace({KatSideForce}, {Record().set("Kat", int(KatSideForce)).set("P1", 1).set("P2", me)});
+        if (!storeNewCheck(db, check, seriesRows(1, *id, 1, up, down, dev, kPoints), &err, &extra))
             return fail("storeNewCheck", err);
         std::printf("created %lld\n", static_cast<long long>(*id));
         mine.push_back(*id);
@@ -115,8 +119,13 @@ int station(const QStringList &args)
             const auto seen = readCheck(db, counter, &err);
             if (!seen)
                 return fail("readCheck", err);
-            const WriteOutcome o =
-                correctCheck(db, *seen, Record().set("Op1", QString::number(seen->text("Op1").toInt() + 1)), &err);
+            // The count also in the counter's additional measurement, stored with the correction.
+            const int next = seen->text("Op1").toInt() + 1;
+            ExtraDraft extra(ExtraKeys{1, counter}, false);
+            if (!extra.rows(db, KatRepeatability, &err))
+                return fail("ExtraDraft::rows", err);
+            extra.replace({KatRepeatability}, {Record().set("Kat", int(KatRepeatability)).set("P1", next)});
+            const WriteOutcome o = correctCheck(db, *seen, Record().set("Op1", QString::number(next)), &err, &extra);
             if (o == WriteOutcome::Written) {
                 std::printf("written %lld\n", static_cast<long long>(counter));
                 break;
@@ -133,15 +142,18 @@ int station(const QStringList &args)
                                   seriesRows(1, previous, 2, down, up, dev, kPoints), &err))
                 std::printf("second %lld\n", static_cast<long long>(previous));
         }
+        // A check the other station deleted first is reported as such, never as a failure.
         if (i % 4 == 3) {
             const qint64 own = mine[size_t(rng.bounded(int(mine.size())))];
-            if (!deleteCheck(db, own, &err))
+            if (deleteCheck(db, own, &err) == WriteOutcome::Failed)
                 return fail("deleteCheck", err);
         }
         if (i % 5 == 4) {
             const auto others = db.select(QStringLiteral("SELECT [IDid] FROM [Sprawdzenia] WHERE [NumerS] LIKE ?"),
                                           {QStringLiteral("S%1/%").arg(1 - me)}, &err);
-            if (!others.isEmpty() && !deleteCheck(db, others[int(rng.bounded(int(others.size())))].integer("IDid"), &err))
+            if (!others.isEmpty()
+                && deleteCheck(db, others[int(rng.bounded(int(others.size())))].integer("IDid"), &err)
+                       == WriteOutcome::Failed)
                 return fail("deleteCheck (other station)", err);
         }
         std::fflush(stdout);
@@ -153,6 +165,15 @@ qint64 count(Database &db, const QString &sql, const QVariantList &binds = {})
 {
     const auto r = db.selectOne(sql, binds);
     return r ? r->integer("n", -1) : -1;
+}
+
+// The check the commands of the main window work on.
+void selectCheckInState(Fixture &f, qint64 checkId)
+{
+    auto c = readCheck(f.db(), checkId);
+    QVERIFY(c);
+    f.state.currentCheck = *c;
+    f.state.CurrentCheckId = checkId;
 }
 
 } // namespace
@@ -210,6 +231,172 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(f.msg.messages.isEmpty());
         QCOMPARE(readCheck(f.db(), checkId)->text("Nazwisko"), QStringLiteral("Wiśniewska"));
+    }
+
+    // A correction with measurements from its ">>" windows while another station corrects the same
+    // check: the measurements go with the check fields or not at all; a refused or cancelled
+    // correction changes nothing (the additional measurements included), and what the other station
+    // stored is never erased.
+    void correctionWithMeasurementsAtTwoStations_data() { addBackendRows(); }
+    void correctionWithMeasurementsAtTwoStations()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        const qint64 gaugeId = f.addGauge(Record()
+                                              .set("NaciskMin", QVariant())
+                                              .set("NaciskMax", QVariant())
+                                              .set("ZakresRN", QVariant())
+                                              .set("HisterezaN", QVariant())
+                                              .set("ZmianaW", 5)
+                                              .set("RozrzutW", QVariant()));
+        const qint64 checkId = f.addCheck(gaugeId, {0, 1}, {0, 2}, Record().set("ZmianaW", 3));
+        QVERIFY(f.db().insert("InnePomiary", Record().set("ID", gaugeId).set("IDid", checkId).set("Kat", 0)
+                                                 .set("P1", 1).set("P2", 4)));
+        OtherStation other(f);
+        QVERIFY(other.db);
+        Merolin &w = f.window();
+        const ExtraKeys keys{gaugeId, checkId};
+        auto extra = [&] {
+            QStringList out;
+            for (const Record &r : f.db().select("SELECT * FROM [InnePomiary] ORDER BY [IDid], [Kat], [P1], [P2]"))
+                out << QStringLiteral("%1/%2: %3 %4").arg(r.integer("IDid")).arg(r.integer("Kat"))
+                           .arg(r.num("P1")).arg(r.num("P2"));
+            return out;
+        };
+        // The other station stores its own measurements of a kind (with the check fields it changes).
+        auto otherStores = [&](int kat, const Record &measurement, const Record &changes) {
+            ExtraDraft theirs(keys, false);
+            QVERIFY(theirs.rows(*other.db, kat));
+            theirs.replace({kat}, {Record(measurement).set("Kat", kat)});
+            QString err;
+            QCOMPARE(correctCheck(*other.db, *readCheck(*other.db, checkId), changes, &err, &theirs),
+                     WriteOutcome::Written);
+        };
+        // The correction here: the side force through ">>" (Wmax typed), then `meanwhile` at the other
+        // station, then the window's button.
+        auto correct = [&](const char *wmax, const std::function<void()> &meanwhile, const char *button) {
+            f.msg.clear();
+            onModal([&](QWidget *win) {
+                auto *p = qobject_cast<PopSpr *>(win);
+                p->SSPanel2->click();
+                QVERIFY(p->extraMeasurementsChanged());
+                if (meanwhile)
+                    meanwhile();
+                press(win, button, f);
+            }, "PopSpr");
+            onModal([&](QWidget *win) {
+                qobject_cast<PomSilaB *>(win)->Text3->setText(QString::fromLatin1(wmax));
+                clickChild(win, "Command1");
+            }, "PomSilaB");
+            w.actSprPopraw->trigger();
+            QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        };
+
+        // Refused: the other station corrected the check meanwhile, with an angular force of its own.
+        correct("9", [&] { otherStores(KatAngularForce, Record().set("P1", 1.5).set("P4", 1.5),
+                                       Record().set("Nazwisko", "Nowak").set("SilaK", 1.5)); },
+                "Command1");
+        QCOMPARE(f.msg.messages.size(), 1);
+        QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QCOMPARE(extra(), (QStringList{QStringLiteral("%1/0: 1 4").arg(checkId), QStringLiteral("%1/4: 1.5 nan").arg(checkId)}));
+        QCOMPARE(readCheck(f.db(), checkId)->text("Nazwisko"), QStringLiteral("Nowak"));
+        QCOMPARE(float(readCheck(f.db(), checkId)->num("ZmianaW")), 3.0f);
+
+        // Cancelled: nothing changes, nothing needs putting back.
+        const QStringList before = extra();
+        const Record checkBefore = *readCheck(f.db(), checkId);
+        correct("9", nullptr, "Command2");
+        QVERIFY(f.msg.messages.isEmpty());
+        QCOMPARE(extra(), before);
+        QCOMPARE(readCheck(f.db(), checkId)->text("NumerS"), checkBefore.text("NumerS"));
+        QCOMPARE(float(readCheck(f.db(), checkId)->num("ZmianaW")), 3.0f);
+
+        // The other station stores measurements of another kind without touching the check fields:
+        // this correction is stored, and theirs stay.
+        correct("9", [&] { otherStores(KatRepeatability, Record().set("P1", 1).set("P2", 2), Record()); }, "Command1");
+        QVERIFY2(f.msg.messages.isEmpty(), qPrintable(f.msg.texts().join(" | ")));
+        QCOMPARE(extra(), (QStringList{QStringLiteral("%1/0: 1 9").arg(checkId), QStringLiteral("%1/2: 1 2").arg(checkId),
+                                       QStringLiteral("%1/4: 1.5 nan").arg(checkId)}));
+        QCOMPARE(float(readCheck(f.db(), checkId)->num("ZmianaW")), 8.0f);
+
+        // ... but of the same kind: refused, theirs kept.
+        correct("11", [&] { otherStores(KatSideForce, Record().set("P1", 0).set("P2", 7), Record()); }, "Command1");
+        QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QCOMPARE(extra().first(), QStringLiteral("%1/0: 0 7").arg(checkId));
+        QCOMPARE(float(readCheck(f.db(), checkId)->num("ZmianaW")), 8.0f);
+    }
+
+    // A check deleted at another station: a correction with measurements stores none of them (no row
+    // outlives its check), a delete says the check was already deleted, and a new check of a gauge
+    // deleted meanwhile leaves no measurements behind.
+    void checkDeletedAtAnotherStation_data() { addBackendRows(); }
+    void checkDeletedAtAnotherStation()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        const qint64 gaugeId = f.addGauge(Record()
+                                              .set("NaciskMin", QVariant())
+                                              .set("NaciskMax", QVariant())
+                                              .set("ZakresRN", QVariant())
+                                              .set("HisterezaN", QVariant())
+                                              .set("ZmianaW", 5)
+                                              .set("RozrzutW", QVariant()));
+        const qint64 first = f.addCheck(gaugeId, {0, 1}, {0, 2}, Record().set("ZmianaW", 3));
+        const qint64 second = f.addCheck(gaugeId, {0, 1}, {0, 2}, Record().set("ZmianaW", 3));
+        OtherStation other(f);
+        QVERIFY(other.db);
+        Merolin &w = f.window();
+        auto extraOf = [&](qint64 id) {
+            return count(f.db(), "SELECT count(*) AS n FROM [InnePomiary] WHERE [IDid] = ?", {id});
+        };
+
+        selectCheckInState(f, second);
+        onModal([&](QWidget *win) {
+            qobject_cast<PopSpr *>(win)->SSPanel2->click();
+            QCOMPARE(deleteCheck(*other.db, second), WriteOutcome::Written);
+            press(win, "Command1", f);
+        }, "PopSpr");
+        onModal([&](QWidget *win) {
+            qobject_cast<PomSilaB *>(win)->Text4->setText("1");
+            qobject_cast<PomSilaB *>(win)->Text3->setText("9");
+            clickChild(win, "Command1");
+            QVERIFY(win->isHidden());
+        }, "PomSilaB");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY2(f.msg.lastText().contains("usunięte na innym stanowisku"), qPrintable(f.msg.lastText()));
+        QVERIFY(!readCheck(f.db(), second));
+        QCOMPARE(extraOf(second), 0);
+
+        // Deleted at the other station while the questions were asked here.
+        f.msg.clear();
+        selectCheckInState(f, first);
+        f.msg.answer({Messenger::TAK, Messenger::TAK});
+        f.msg.whileShown = [&](const Message &m) {
+            if (m.text.startsWith("Program gotowy"))
+                QCOMPARE(deleteCheck(*other.db, first), WriteOutcome::Written);
+        };
+        w.actSprUsun->trigger();
+        f.msg.whileShown = nullptr;
+        QCOMPARE(f.msg.messages.size(), 3);
+        const Message &said = f.msg.messages.last();
+        QCOMPARE(said.text, QStringLiteral("Sprawdzenie zostało już usunięte na innym stanowisku"));
+        QVERIFY(!said.question);
+        QCOMPARE(said.iconKind, 16);
+        QCOMPARE(said.title, QStringLiteral("UWAGA !!!"));
+        QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Sprawdzenia]"), 0);
+
+        // A new check with its measurements, its gauge deleted at the other station before it is stored.
+        const qint64 id = *f.db().NoweID("IDid", "Sprawdzenia");
+        ExtraDraft mine(ExtraKeys{gaugeId, id}, true);
+        mine.replace({KatSideForce}, {Record().set("Kat", int(KatSideForce)).set("P1", 1).set("P2", 2)});
+        QVERIFY(other.db->exec("DELETE FROM [Baza] WHERE [ID] = ?", {gaugeId}));
+        QString err;
+        QVERIFY(!storeNewCheck(f.db(), Record().set("ID", gaugeId).set("IDid", id), seriesRows(gaugeId, id, 1, {0}, {0}, {0}, 0),
+                               &err, &mine));
+        QVERIFY2(err.contains("usunięty na innym stanowisku"), qPrintable(err));
+        QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [InnePomiary]"), 0);
+        QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Pomiary] WHERE [IDid] = ?", {id}), 0);
     }
 
     // The gauge editor the same way; a gauge deleted at the other station is not brought back.
@@ -410,7 +597,8 @@ private slots:
     }
 
     // Two station processes at once, hundreds of times each: no identity given twice, every check
-    // whole (all its rows, no row without its check), no correction lost.
+    // whole (all its rows and additional measurements, no row without its check), no correction lost
+    // (neither in the check nor in its additional measurement).
     void twoStationsAtOnce()
     {
         SERVER_DATABASE(server);
@@ -450,6 +638,13 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] p WHERE NOT EXISTS "
                            "(SELECT 1 FROM [Sprawdzenia] s WHERE s.[IDid] = p.[IDid])"),
                  0);
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM [InnePomiary] p WHERE NOT EXISTS "
+                           "(SELECT 1 FROM [Sprawdzenia] s WHERE s.[IDid] = p.[IDid])"),
+                 0);
+        QCOMPARE(count(db, "SELECT count(*) AS n FROM [Sprawdzenia] s WHERE [IDid] > ? AND (SELECT count(*) "
+                           "FROM [InnePomiary] p WHERE p.[IDid] = s.[IDid]) <> 1",
+                       {kCounters}),
+                 0);
         for (const Record &c : db.select("SELECT [IDid], [IleSpr] FROM [Sprawdzenia]")) {
             const qint64 id = c.integer("IDid");
             QCOMPARE(count(db, "SELECT count(*) AS n FROM [Pomiary] WHERE [IDid] = ? AND [NrSpr] = 1", {id}),
@@ -462,6 +657,9 @@ private slots:
         for (int c = 1; c <= kCounters; ++c) {
             const int written = log.filter(QRegularExpression(QStringLiteral("^written %1$").arg(c))).size();
             QCOMPARE(readCheck(db, c)->text("Op1").toInt(), written);
+            const auto extra = loadExtraRows(db, ExtraKeys{1, c}, KatRepeatability);
+            QVERIFY(extra && extra->size() == 1);
+            QCOMPARE(int(extra->first().num("P1")), written);
         }
         QCOMPARE(log.filter(QRegularExpression("^written ")).size(), 2 * iterations);
         qInfo("refused corrections (another station wrote first): %d",

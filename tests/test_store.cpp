@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -445,7 +446,15 @@ private slots:
         QVERIFY(startFresh(db, where));
         QCOMPARE(*db.NoweID("ID", "Baza"), 1);
         QVERIFY(db.exec("INSERT INTO [Baza] ([ID]) VALUES (3), (41), (NULL), (17)"));
+        // Rows stored by another way: the next start goes on after them (the file at once).
+        if (db.engine() == Engine::Postgres) {
+            db.close();
+            QVERIFY(startFresh(db, where));
+        }
         QCOMPARE(*db.NoweID("ID", "Baza"), 42);
+        const auto block = db.NoweIDs("IDP", "Pomiary", 3);
+        QVERIFY(block);
+        QCOMPARE(*block, (QVector<qint64>{1, 2, 3}));
         QVERIFY(db.exec("INSERT INTO [Pomiary] ([ID], [IDid]) VALUES (41, 1), (41, 2), (3, 3)"));
         QVERIFY(db.UsunRekordy("Pomiary", "ID", 41));
         QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 1);
@@ -456,29 +465,71 @@ private slots:
     }
 
     // On the server an identity belongs to the station that took it from that moment on: a check's
-    // identity is taken when its measurement begins, long before its rows are stored.
+    // identity is taken when its measurement begins, long before its rows are stored. The server's
+    // sequences hand them out without holding anything until the transaction ends, so a station
+    // taking identities inside a long transaction never makes another wait; an identity taken in a
+    // transaction that was given up is not handed out again.
     void serverIdentitiesAreTakenAtOnce()
     {
         SERVER_DATABASE(where);
         Database a, b;
         QVERIFY(startFresh(a, where));
-        QVERIFY(b.OpenServer(where).ok());
         QVERIFY(a.exec("INSERT INTO [Sprawdzenia] ([IDid]) VALUES (7)"));
+        a.close();
+        QVERIFY(startFresh(a, where));   // a start goes on after the stored values
+        QVERIFY(b.OpenServer(where).ok());
         QCOMPARE(*a.NoweID("IDid", "Sprawdzenia"), 8);
         QCOMPARE(*b.NoweID("IDid", "Sprawdzenia"), 9);
-        // A block for the rows of a series, inside the transaction that stores them.
+        // A block for the rows of a series, inside the transaction that stores them, while the other
+        // station takes its own (it does not wait for the transaction to end).
         {
             Transaction t(a);
-            QCOMPARE(*a.NoweID("IDP", "Pomiary", nullptr, 22), 1);
+            const auto block = a.NoweIDs("IDP", "Pomiary", 22);
+            QVERIFY(block);
+            QCOMPARE(block->size(), 22);
+            QCOMPARE(block->first(), 1);
+            QVERIFY(std::is_sorted(block->begin(), block->end()));
+            QElapsedTimer waited;
+            waited.start();
+            QCOMPARE(*b.NoweID("IDP", "Pomiary"), 23);
+            QVERIFY(waited.elapsed() < 2000);
             QVERIFY(t.commit());
         }
-        QCOMPARE(*b.NoweID("IDP", "Pomiary"), 23);
-        // Taken in a transaction that was given up: the identities go back.
+        // Taken in a transaction that was given up: not handed out again.
         {
             Transaction t(b);
-            QCOMPARE(*b.NoweID("ID", "Baza", nullptr, 3), 1);
+            QCOMPARE(*b.NoweIDs("ID", "Baza", 3), (QVector<qint64>{1, 2, 3}));
         }
-        QCOMPARE(*a.NoweID("ID", "Baza"), 1);
+        QCOMPARE(*a.NoweID("ID", "Baza"), 4);
+        // A start finds the sequences there and makes nothing (the catalog is only read).
+        Database c;
+        QVERIFY(startFresh(c, where));
+        QCOMPARE(*c.NoweID("ID", "Baza"), 5);
+    }
+
+    // A start (or reconnection) while other stations work: the catalog is read and only what is
+    // missing is made, so it never waits for another station's transaction (a CREATE INDEX, even one
+    // that finds its index, would wait for every writer of the table, and every writer for it).
+    void serverStartTakesNoLocks()
+    {
+        SERVER_DATABASE(where);
+        Database a;
+        QVERIFY(startFresh(a, where));
+        Transaction t(a);
+        for (const char *table : {"Baza", "Sprawdzenia", "Pomiary", "InnePomiary"})
+            QVERIFY(a.exec(QStringLiteral("INSERT INTO [%1] ([ID]) VALUES (1)").arg(QLatin1String(table))));
+        QElapsedTimer started;
+        started.start();
+        Database b;
+        QVERIFY(startFresh(b, where));
+        QVERIFY2(started.elapsed() < 3000, qPrintable(QString::number(started.elapsed())));
+        QVERIFY(t.commit());
+
+        // An index gone missing is made again at the next start.
+        QVERIFY(a.exec("DROP INDEX [ixPomiaryIDid]"));
+        Database c;
+        QVERIFY(startFresh(c, where));
+        QCOMPARE(c.select("SELECT indexname FROM pg_indexes WHERE indexname = 'ixPomiaryIDid'").size(), 1);
     }
 
     void valuesAreConvertedOrRefused_data()
@@ -755,8 +806,9 @@ private slots:
         QVERIFY(storeCheckCorrection(db, 1, Record().set("Nazwisko", "Nowak")));
         QCOMPARE(readCheck(db, 1)->text("Nazwisko"), QStringLiteral("Nowak"));
 
-        QVERIFY(deleteCheck(db, 1));
+        QCOMPARE(deleteCheck(db, 1), WriteOutcome::Written);
         QVERIFY(!readCheck(db, 1));
+        QCOMPARE(deleteCheck(db, 1), WriteOutcome::Deleted);
         QCOMPARE(db.select("SELECT * FROM [Pomiary] WHERE [IDid] = ?", {1}).size(), 0);
         QCOMPARE(db.select("SELECT * FROM [Pomiary]").size(), 4);
     }
@@ -811,7 +863,7 @@ private slots:
 
         // Deleted meanwhile: every correction is refused, and no check is stored for a gauge that is gone.
         const Record last = *readCheck(db, 1);
-        QVERIFY(deleteCheck(db, 1));
+        QCOMPARE(deleteCheck(db, 1), WriteOutcome::Written);
         QCOMPARE(correctCheck(db, last, Record().set("Nazwisko", "X")), WriteOutcome::Deleted);
         QCOMPARE(results::correctReading(db, series.rowIds[0], 2, 2.5, 3.5), WriteOutcome::Deleted);
         QVERIFY(!storeSecondSeries(db, 1, Record().set("IleSpr", 2), {}, &err));

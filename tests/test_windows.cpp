@@ -86,7 +86,10 @@ ExtraKeys selectedKeys(AppState &s)
 template <typename W>
 ModalForm *extraWindow(AppState &s, QWidget *p)
 {
-    auto *w = new W(s, selectedKeys(s), p);
+    // The run a window saves into lives as long as the opener; here, as long as the test program.
+    static ExtraDraft run;
+    run = ExtraDraft(selectedKeys(s), false);
+    auto *w = new W(s, run, p);
     w->load();
     return w;
 }

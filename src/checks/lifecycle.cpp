@@ -71,12 +71,6 @@ void CheckLifecycle::nowe()
         notice(m_state.GaugeDataFault);
         return;
     }
-    // Additional measurements under the new IDid can only be left over from a run that was killed;
-    // the new check must not inherit them.
-    if (!deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &err)) {
-        notice(QStringLiteral("Błąd bazy danych - Przerywam !") + QLatin1Char('\r') + err);
-        return;
-    }
     const Record gauge = *m_state.currentGauge;
 
     m_state.DialogAccepted = true;
@@ -119,11 +113,7 @@ void CheckLifecycle::nowe()
     const std::vector<Record> rows = seriesRows(gaugeId, m_state.CurrentCheckId, m_state.CurrentSeries,
                                                 m_state.UpErrors, m_state.DownErrors,
                                                 m_state.DevicePointDeviations, m_state.LastPointIndex);
-    if (!storeNewCheck(m_state.db(), check, rows, &err)) {
-        // The check does not exist, so what the additional-measurement windows stored for it must go
-        // too: the next check takes the same IDid and would inherit them.
-        QString ignored;
-        deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &ignored);
+    if (!storeNewCheck(m_state.db(), check, rows, &err, extra ? &extra->extraMeasurements() : nullptr)) {
         notice(QStringLiteral("Błąd zapisu do bazy danych - sprawdzenie nie zostało zapisane.") + QLatin1Char('\r')
                + QStringLiteral("Dane tego pomiaru zostały utracone.") + QLatin1Char('\r') + err);
         return;
@@ -189,20 +179,14 @@ void CheckLifecycle::popraw()
     if (!m_state.DialogAccepted)
         return;
     QString err;
-    const WriteOutcome outcome = correctCheck(m_state.db(), check, window->changes(), &err);
-    if (outcome != WriteOutcome::Written) {
-        // A correction is one unit: without its check fields the measurements of its ">>" windows go too.
-        // (The activation that follows shows the check as it is now stored.)
-        QString undoErr;
-        const bool undone = window->undoExtraMeasurements(&undoErr);
-        notice((outcome == WriteOutcome::Failed
-                    ? QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
-                          + QLatin1Char('\r') + err
-                    : correctionRefusedText(outcome, QStringLiteral("sprawdzenia")))
-               + (undone ? QString()
-                         : QLatin1Char('\r') + QStringLiteral("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.")
-                               + QLatin1Char('\r') + undoErr));
-    }
+    // The check fields and the measurements of the ">>" windows are one unit: written together, or
+    // (refused, failed) not at all. The activation that follows shows the check as it is stored.
+    const WriteOutcome outcome = correctCheck(m_state.db(), check, window->changes(), &err, &window->extraMeasurements());
+    if (outcome != WriteOutcome::Written)
+        notice(outcome == WriteOutcome::Failed
+                   ? QStringLiteral("Błąd zapisu do bazy danych - poprawione dane sprawdzenia nie zostały zapisane.")
+                         + QLatin1Char('\r') + err
+                   : correctionRefusedText(outcome, QStringLiteral("sprawdzenia")));
 }
 
 void CheckLifecycle::usun()
@@ -223,7 +207,15 @@ void CheckLifecycle::usun()
     if (!confirmDeletion(m_state.msg(), question))
         return;
     QString err;
-    if (!deleteCheck(m_state.db(), check.integer(QStringLiteral("IDid")), &err))
+    switch (deleteCheck(m_state.db(), check.integer(QStringLiteral("IDid")), &err)) {
+    case WriteOutcome::Written:
+        break;
+    case WriteOutcome::Deleted:
+        notice(QStringLiteral("Sprawdzenie zostało już usunięte na innym stanowisku"));
+        break;
+    default:
         notice(QStringLiteral("Błąd bazy danych - sprawdzenie nie zostało usunięte.") + QLatin1Char('\r') + err);
+        break;
+    }
     m_window.activationStep();
 }

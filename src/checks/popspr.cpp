@@ -4,7 +4,6 @@
 #include "checks/danebaza.h"
 #include "measure/parameterrows.h"
 #include "store/record.h"
-#include "store/extrameasurements.h"
 #include "ui/datepick.h"
 #include "ui/inputops.h"
 #include "core/numbers.h"
@@ -110,8 +109,7 @@ PopSpr::PopSpr(AppState &state, QWidget *parent)
 
 void PopSpr::load(const Record &check, const Record &gauge)
 {
-    m_keys.gaugeId = check.integer(QStringLiteral("ID"));
-    m_keys.checkId = check.integer(QStringLiteral("IDid"));
+    m_extra = ExtraDraft(ExtraKeys{check.integer(QStringLiteral("ID")), check.integer(QStringLiteral("IDid"))}, false);
     Text7->setText(check.text(QStringLiteral("NumerS")));
     Text3->setText(check.text(QStringLiteral("Data")));
     Text4->setText(check.text(QStringLiteral("Nazwisko")));
@@ -186,55 +184,18 @@ void PopSpr::zapisz()
 
 void PopSpr::openExtra(ExtraMeasurement which, QPushButton *button, int drop, const QVector<QLineEdit *> &boxes)
 {
-    if (!m_snapshot) {
-        QString err;
-        m_snapshot = snapshotExtraRows(m_state.db(), m_keys.checkId, &err);
-        if (!m_snapshot) {
-            // Without the rows as they are now, "&Anuluj" could not put them back.
-            m_state.msg().Komunikat(QStringLiteral("Nie można odczytać zapisanych pomiarów dodatkowych.")
-                                        + QLatin1Char('\r') + err,
-                                    2, 16, kUwaga);
-            return;
-        }
-    }
-    if (openExtraMeasurement(m_state, which, m_keys, this, button, drop, boxes))
-        m_extraStored = true;
-}
-
-bool PopSpr::undoExtraMeasurements(QString *error)
-{
-    if (!m_extraStored || !m_snapshot)
-        return true;
-    if (!restoreExtraRows(m_state.db(), *m_snapshot, error))
-        return false;
-    m_extraStored = false;
-    return true;
-}
-
-void PopSpr::undoFailed(const QString &error)
-{
-    m_state.msg().Komunikat(QStringLiteral("Nie udało się przywrócić pomiarów dodatkowych sprawdzenia.")
-                                + QLatin1Char('\r') + error,
-                            2, 16, kUwaga);
+    openExtraMeasurement(m_state, which, m_extra, this, button, drop, boxes);
 }
 
 void PopSpr::anuluj()
 {
-    QString err;
-    if (!undoExtraMeasurements(&err)) {
-        // The window stays: the user decides between storing the correction and trying again.
-        undoFailed(err);
-        return;
-    }
+    m_extra.clear();
     m_state.DialogAccepted = false;
     hide();
 }
 
 void PopSpr::forcedCancel()
 {
-    QString err;
-    if (!undoExtraMeasurements(&err))
-        undoFailed(err);
+    m_extra.clear();
     ModalForm::forcedCancel();
 }
-

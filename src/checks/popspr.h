@@ -3,13 +3,11 @@
 // person, remarks) and its additional parameters, including the force that changes the angular
 // position of the contact point. The correction command fills it, shows it and writes changes()
 // back when it was confirmed. Its ">>" buttons open the windows of the additional measurements,
-// which store their rows at once; the correction is one unit all the same: "&Anuluj" puts the
-// check's additional measurements back as they were when the window was opened.
+// whose rows stay with this window until the correction command stores them with the check fields
+// in one transaction; "&Anuluj" simply forgets them.
 #include "measure/extralaunch.h"
 #include "store/extrameasurements.h"
 #include "ui/modalform.h"
-
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -37,11 +35,10 @@ public:
     void anuluj();      // "&Anuluj"
     bool Sprawdz();     // the validation of "&Zapisz"
 
-    // Puts the check's additional measurements back as they were when the window was opened, when a
-    // ">>" window has stored any since; false with the reason when the database refused.
-    bool undoExtraMeasurements(QString *error = nullptr);
-    // True when a ">>" window has stored a measurement since the window was opened.
-    bool extraMeasurementsChanged() const { return m_extraStored; }
+    // What the ">>" windows saved since the window was opened (empty after "&Anuluj").
+    const ExtraDraft &extraMeasurements() const { return m_extra; }
+    // True when a ">>" window has saved a measurement since the window was opened.
+    bool extraMeasurementsChanged() const { return m_extra.changed(); }
 
     QGroupBox *frameNaglowek = nullptr;
     QGroupBox *framePomiary = nullptr;
@@ -80,11 +77,7 @@ protected:
 
 private:
     void openExtra(ExtraMeasurement which, QPushButton *button, int drop, const QVector<QLineEdit *> &boxes);
-    // Tells the user that the additional measurements could not be put back.
-    void undoFailed(const QString &error);
 
     QVector<Row> m_rows;
-    ExtraKeys m_keys;
-    std::optional<ExtraSnapshot> m_snapshot;   // taken before the first ">>" window opens
-    bool m_extraStored = false;
+    ExtraDraft m_extra;
 };

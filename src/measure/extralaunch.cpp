@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <memory>
 
-bool openExtraMeasurement(AppState &state, ExtraMeasurement which, const ExtraKeys &keys, QWidget *opener,
+bool openExtraMeasurement(AppState &state, ExtraMeasurement which, ExtraDraft &extra, QWidget *opener,
                           QWidget *button, int drop, const QVector<QLineEdit *> &boxes)
 {
     const QRect outer = opener->frameGeometry();
@@ -21,10 +21,10 @@ bool openExtraMeasurement(AppState &state, ExtraMeasurement which, const ExtraKe
 
     std::unique_ptr<ExtraWindow> w;
     switch (which) {
-    case ExtraMeasurement::Force: w = std::make_unique<PomNacisk>(state, keys, opener); break;
-    case ExtraMeasurement::SideForce: w = std::make_unique<PomSilaB>(state, keys, opener); break;
-    case ExtraMeasurement::Repeatability: w = std::make_unique<PomZRW>(state, keys, opener); break;
-    case ExtraMeasurement::AngularForce: w = std::make_unique<PomSilaK>(state, keys, opener); break;
+    case ExtraMeasurement::Force: w = std::make_unique<PomNacisk>(state, extra, opener); break;
+    case ExtraMeasurement::SideForce: w = std::make_unique<PomSilaB>(state, extra, opener); break;
+    case ExtraMeasurement::Repeatability: w = std::make_unique<PomZRW>(state, extra, opener); break;
+    case ExtraMeasurement::AngularForce: w = std::make_unique<PomSilaK>(state, extra, opener); break;
     }
     if (!w->load())
         return false;

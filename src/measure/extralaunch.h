@@ -15,6 +15,7 @@ enum class ExtraMeasurement { Force, SideForce, Repeatability, AngularForce };
 // and its top level with `button` (lowered by `drop` pixels); the measuring-force window is centred
 // across the screen instead. Each result the window hands back goes into its box (boxes[i] takes
 // ExtraResult<i+1>): forces in newtons with two decimals, micrometres with ValueFormat; a box whose
-// result stays Null keeps its text. True when the window stored the measurement.
-bool openExtraMeasurement(AppState &state, ExtraMeasurement which, const ExtraKeys &keys, QWidget *opener,
+// result stays Null keeps its text. What the window saves goes into `extra`, the opener's run, which
+// stores it with the check. True when the window saved the measurement.
+bool openExtraMeasurement(AppState &state, ExtraMeasurement which, ExtraDraft &extra, QWidget *opener,
                           QWidget *button, int drop, const QVector<QLineEdit *> &boxes);

@@ -15,9 +15,9 @@ namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 }
 
-ExtraWindow::ExtraWindow(AppState &state, const ExtraKeys &keys, Placement placement, const QString &name,
+ExtraWindow::ExtraWindow(AppState &state, ExtraDraft &extra, Placement placement, const QString &name,
                          double widthTw, double heightTw, QWidget *parent)
-    : ModalForm(state, name, QStringLiteral("Pomiary dodatkowe"), widthTw, heightTw, parent), m_keys(keys),
+    : ModalForm(state, name, QStringLiteral("Pomiary dodatkowe"), widthTw, heightTw, parent), m_extra(extra),
       m_placement(placement)
 {
 }
@@ -103,7 +103,7 @@ bool ExtraWindow::loadFirstRow(int kat, const QVector<QLineEdit *> &boxes)
 std::optional<QVector<Record>> ExtraWindow::readRows(int kat)
 {
     QString err;
-    auto rows = loadExtraRows(m_state.db(), m_keys, kat, &err);
+    auto rows = m_extra.rows(m_state.db(), kat, &err);
     if (!rows)
         m_state.msg().Komunikat(QStringLiteral("Nie można odczytać zapisanych pomiarów dodatkowych.")
                                     + QLatin1Char('\r') + err,
@@ -111,17 +111,10 @@ std::optional<QVector<Record>> ExtraWindow::readRows(int kat)
     return rows;
 }
 
-bool ExtraWindow::storeRows(const QVector<int> &kats, const QVector<Record> &rows)
+void ExtraWindow::storeRows(const QVector<int> &kats, const QVector<Record> &rows)
 {
-    QString err;
-    if (!replaceExtraRows(m_state.db(), m_keys, kats, rows, &err)) {
-        m_state.msg().Komunikat(QStringLiteral("Błąd zapisu do bazy danych - pomiary nie zostały zapisane.")
-                                    + QLatin1Char('\r') + err,
-                                2, 16, kUwaga);
-        return false;
-    }
+    m_extra.replace(kats, rows);
     m_saved = true;
-    return true;
 }
 
 void ExtraWindow::showEvent(QShowEvent *e)

@@ -1,10 +1,11 @@
 #pragma once
 // Base of the windows of the additional measurements (measuring force, side force, angular force,
 // repeatability), opened by the ">>" buttons of the additional parameters and of the correction of
-// a check. Each reads what is stored for the check, writes the database only on "&Zapisz" (all
-// rows of its kinds replaced as one unit) and hands its results back in ExtraResult1..3; "&Anuluj",
-// Esc or a close by the window system leave the database and the results as they were. The window
-// opens at ChildLeft/ChildTop (see Placement).
+// a check. Each shows what its opener's run holds for the check (saved earlier in the run, else
+// stored), on "&Zapisz" hands its rows to the run (all rows of its kinds replaced as one unit; the
+// run stores them with the check) and its results back in ExtraResult1..3; "&Anuluj", Esc or a
+// close by the window system leave the run and the results as they were. The window opens at
+// ChildLeft/ChildTop (see Placement).
 #include "store/extrameasurements.h"
 #include "ui/modalform.h"
 
@@ -33,7 +34,7 @@ protected:
         AtChild,                 // left edge ChildLeft, top ChildTop
         CentredAtChildTop        // centred across the screen, top ChildTop
     };
-    ExtraWindow(AppState &state, const ExtraKeys &keys, Placement placement, const QString &name, double widthTw,
+    ExtraWindow(AppState &state, ExtraDraft &extra, Placement placement, const QString &name, double widthTw,
                 double heightTw, QWidget *parent);
 
     // The two buttons at the given place (twips), wired to save() and anuluj().
@@ -53,11 +54,10 @@ protected:
     // Fills the boxes with P1, P2, ... of the first stored row of the kind (left empty when there is
     // none); false after a notice when the rows cannot be read.
     bool loadFirstRow(int kat, const QVector<QLineEdit *> &boxes);
-    // The stored rows of a kind; none after a notice naming the cause.
+    // The rows of a kind as the run holds them; none after a notice naming the cause.
     std::optional<QVector<Record>> readRows(int kat);
-    // Replaces the check's rows of the kinds with `rows` in one transaction; false after a notice
-    // naming the cause. On success the window counts as saved.
-    bool storeRows(const QVector<int> &kats, const QVector<Record> &rows);
+    // The rows of the kinds replaced with `rows` in the run; the window then counts as saved.
+    void storeRows(const QVector<int> &kats, const QVector<Record> &rows);
 
     // True when the window holds typed values that "&Zapisz" has not stored.
     virtual bool holdsChanges() const { return false; }
@@ -67,7 +67,7 @@ protected:
     void forcedCancel() override { anuluj(); }
     void showEvent(QShowEvent *e) override;
 
-    ExtraKeys m_keys;
+    ExtraDraft &m_extra;
 
 private:
     Placement m_placement;

@@ -2,7 +2,6 @@
 
 #include "app/appstate.h"
 #include "measure/parameterrows.h"
-#include "store/checks.h"
 #include "ui/inputops.h"
 
 #include <QLabel>
@@ -65,16 +64,18 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &PomiarInne::zapisz);
     connect(Command2, &QPushButton::clicked, this, &PomiarInne::anuluj);
 
+    ExtraKeys keys;
+    keys.gaugeId = m_state.currentGauge ? m_state.currentGauge->integer(QStringLiteral("ID")) : 0;
+    keys.checkId = m_state.CurrentCheckId;
+    m_extra = ExtraDraft(keys, true);
+
     applyGaugeRows();
     installKeyPreview();
 }
 
 void PomiarInne::openExtra(ExtraMeasurement which, QPushButton *button, const QVector<QLineEdit *> &boxes)
 {
-    ExtraKeys keys;
-    keys.gaugeId = m_state.currentGauge ? m_state.currentGauge->integer(QStringLiteral("ID")) : 0;
-    keys.checkId = m_state.CurrentCheckId;
-    openExtraMeasurement(m_state, which, keys, this, button, 0, boxes);
+    openExtraMeasurement(m_state, which, m_extra, this, button, 0, boxes);
 }
 
 void PomiarInne::applyGaugeRows()
@@ -120,28 +121,19 @@ void PomiarInne::zapisz()
     hide();
 }
 
-void PomiarInne::dropExtraMeasurements()
-{
-    QString err;
-    if (!deleteExtraMeasurements(m_state.db(), m_state.CurrentCheckId, &err))
-        m_state.msg().Komunikat(QStringLiteral("Nie udało się usunąć dodatkowych pomiarów przerwanego sprawdzenia.")
-                                    + QLatin1Char('\r') + err,
-                                2, 16, kUwaga);
-}
-
 void PomiarInne::anuluj()
 {
     // TAK throws the whole run away: Enter alone must not.
     if (m_state.msg().PytanieNIE(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
         != Messenger::TAK)
         return;
-    dropExtraMeasurements();
+    m_extra.clear();
     m_state.DialogAccepted = false;
     hide();
 }
 
 void PomiarInne::forcedCancel()
 {
-    dropExtraMeasurements();
+    m_extra.clear();
     ModalForm::forcedCancel();
 }

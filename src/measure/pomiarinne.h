@@ -2,8 +2,9 @@
 // PomiarInne ("Dodatkowe parametry"): the additional parameters that close the first series of a new
 // check: measuring force, its spread and hysteresis, the change of indication under a side force,
 // the spread of indications (each shown only when the gauge has a limit for it) and the measurement
-// uncertainty. The opener reads the fields once the window is hidden. Cancelling abandons the whole
-// check and removes the additional measurements already stored for it.
+// uncertainty. The opener reads the fields, and the measurements its ">>" windows saved, once the
+// window is hidden, and stores them with the check. Cancelling abandons the whole check: those
+// measurements are forgotten with it (nothing of them was stored).
 #include "measure/extralaunch.h"
 #include "ui/modalform.h"
 
@@ -42,6 +43,10 @@ public:
     };
     const QVector<Row> &rows() const { return m_rows; }
 
+    // What the ">>" windows saved for the new check; empty after a cancel.
+    const ExtraDraft &extraMeasurements() const { return m_extra; }
+    ExtraDraft &extraMeasurements() { return m_extra; }
+
 protected:
     void cancelAction() override { anuluj(); }
     void forcedCancel() override;
@@ -50,8 +55,8 @@ protected:
 private:
     // Hides the rows for which the selected gauge has no limit.
     void applyGaugeRows();
-    void dropExtraMeasurements();
     void openExtra(ExtraMeasurement which, QPushButton *button, const QVector<QLineEdit *> &boxes);
 
     QVector<Row> m_rows;
+    ExtraDraft m_extra;
 };

@@ -34,8 +34,8 @@ QVector<QStringList> headingTexts()
 }
 } // namespace
 
-PomNacisk::PomNacisk(AppState &state, const ExtraKeys &keys, QWidget *parent)
-    : ExtraWindow(state, keys, Placement::CentredAtChildTop, QStringLiteral("PomNacisk"), kWidth, kHeight, parent)
+PomNacisk::PomNacisk(AppState &state, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(state, extra, Placement::CentredAtChildTop, QStringLiteral("PomNacisk"), kWidth, kHeight, parent)
 {
     Grid1 = makeReadingGrid(this, "Grid1", kColumnWidths, kRowHeight);
     m_heading = new MergedHeader(headingTexts(), {kRowHeight, kRowHeight, 509}, {ColUp, ColDown, ColPoint}, {0, 1},
@@ -171,8 +171,7 @@ void PomNacisk::save()
     rows.append(balance);
 
     const ForceResults results = *forceResults(averages);
-    if (!storeRows({KatForce, KatBalance}, rows))
-        return;
+    storeRows({KatForce, KatBalance}, rows);
     m_state.ExtraResult1 = results.maximum;
     m_state.ExtraResult2 = results.spread;
     m_state.ExtraResult3 = results.hysteresis;

@@ -19,7 +19,7 @@ class QTableWidget;
 class PomNacisk : public ExtraWindow {
     Q_OBJECT
 public:
-    PomNacisk(AppState &state, const ExtraKeys &keys, QWidget *parent = nullptr);
+    PomNacisk(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

@@ -15,8 +15,8 @@ constexpr double kWidth = 4110, kHeight = 2250;
 constexpr double kBoxLeft = 1500, kBoxWidth = 1200;
 } // namespace
 
-PomSilaB::PomSilaB(AppState &state, const ExtraKeys &keys, QWidget *parent)
-    : ExtraWindow(state, keys, Placement::AtChild, QStringLiteral("PomSilaB"), kWidth, kHeight, parent)
+PomSilaB::PomSilaB(AppState &state, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomSilaB"), kWidth, kHeight, parent)
 {
     Frame2 = place(new QGroupBox(QStringLiteral("Zmiana wskazań wywołana naciskiem bocznym")), 60, 30, 3900, 1350);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -54,8 +54,7 @@ void PomSilaB::save()
     r.set(QStringLiteral("Kat"), int(KatSideForce))
         .set(QStringLiteral("P1"), typedValue(Text4->text()))
         .set(QStringLiteral("P2"), typedValue(Text3->text()));
-    if (!storeRows({KatSideForce}, {r}))
-        return;
+    storeRows({KatSideForce}, {r});
     m_state.ExtraResult1 = typedValue(Text2->text());
     hide();
 }

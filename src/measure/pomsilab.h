@@ -10,7 +10,7 @@ class QLineEdit;
 class PomSilaB : public ExtraWindow {
     Q_OBJECT
 public:
-    PomSilaB(AppState &state, const ExtraKeys &keys, QWidget *parent = nullptr);
+    PomSilaB(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

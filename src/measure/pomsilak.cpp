@@ -15,8 +15,8 @@ constexpr double kWidth = 4500, kHeight = 2600;
 constexpr double kBoxLeft = 1500, kBoxWidth = 1200;
 } // namespace
 
-PomSilaK::PomSilaK(AppState &state, const ExtraKeys &keys, QWidget *parent)
-    : ExtraWindow(state, keys, Placement::AtChild, QStringLiteral("PomSilaK"), kWidth, kHeight, parent)
+PomSilaK::PomSilaK(AppState &state, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomSilaK"), kWidth, kHeight, parent)
 {
     Frame2 = place(new QGroupBox(QStringLiteral("Zmiana położenia kątowego końcówki (diatest):")), 60, 30, 4290, 1680);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -57,8 +57,7 @@ void PomSilaK::save()
         .set(QStringLiteral("P2"), typedValue(Text3->text()))
         .set(QStringLiteral("P3"), typedValue(Text1->text()))
         .set(QStringLiteral("P4"), typedValue(Text2->text()));
-    if (!storeRows({KatAngularForce}, {r}))
-        return;
+    storeRows({KatAngularForce}, {r});
     m_state.ExtraResult1 = typedValue(Text2->text());
     hide();
 }

@@ -11,7 +11,7 @@ class QLineEdit;
 class PomSilaK : public ExtraWindow {
     Q_OBJECT
 public:
-    PomSilaK(AppState &state, const ExtraKeys &keys, QWidget *parent = nullptr);
+    PomSilaK(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

@@ -18,8 +18,8 @@ constexpr double kRowHeight = 255;
 const QVector<double> kColumnWidths{300, 700, 700, 700};
 } // namespace
 
-PomZRW::PomZRW(AppState &state, const ExtraKeys &keys, QWidget *parent)
-    : ExtraWindow(state, keys, Placement::AtChild, QStringLiteral("PomZRW"), kWidth, kHeight, parent)
+PomZRW::PomZRW(AppState &state, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomZRW"), kWidth, kHeight, parent)
 {
     Grid1 = makeReadingGrid(this, "Grid1", kColumnWidths, kRowHeight);
     Grid1->setHorizontalHeaderLabels(
@@ -121,8 +121,7 @@ void PomZRW::save()
         rows.append(r);
     }
     const double spread = readingSpread(all);
-    if (!storeRows({KatRepeatability}, rows))
-        return;
+    storeRows({KatRepeatability}, rows);
     m_state.ExtraResult1 = spread;
     hide();
 }

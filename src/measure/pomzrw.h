@@ -12,7 +12,7 @@ class QTableWidget;
 class PomZRW : public ExtraWindow {
     Q_OBJECT
 public:
-    PomZRW(AppState &state, const ExtraKeys &keys, QWidget *parent = nullptr);
+    PomZRW(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

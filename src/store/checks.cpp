@@ -19,16 +19,15 @@ bool insertRows(Database &db, const std::vector<Record> &rows, QString *error)
 {
     if (rows.empty())
         return true;
-    const auto first = db.NoweID(QStringLiteral("IDP"), kPomiary, error, static_cast<int>(rows.size()));
-    if (!first)
+    const auto ids = db.NoweIDs(QStringLiteral("IDP"), kPomiary, static_cast<int>(rows.size()), error);
+    if (!ids)
         return false;
-    qint64 idp = *first;
-    for (Record row : rows) {
-        row.set(QStringLiteral("IDP"), idp++);
-        if (!db.insert(kPomiary, row, error))
-            return false;
-    }
-    return true;
+    QVector<Record> numbered;
+    numbered.reserve(static_cast<int>(rows.size()));
+    int next = 0;
+    for (Record row : rows)
+        numbered << row.set(QStringLiteral("IDP"), (*ids)[next++]);
+    return db.insertMany(kPomiary, numbered, error);
 }
 
 bool beginOrFail(const Transaction &t, Database &db, QString *error)
@@ -85,18 +84,28 @@ std::optional<Record> readCheck(Database &db, qint64 checkId, QString *error)
     return r;
 }
 
-bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error)
+bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error,
+                   const ExtraDraft *extra)
 {
     Transaction t(db);
     if (!beginOrFail(t, db, error))
         return false;
     // The gauge stays while its check is stored: a deletion at another station waits, or comes first.
-    const auto gauge = db.lockRows(QStringLiteral("Baza"), QStringLiteral("ID"), check.value(QStringLiteral("ID")), error);
+    // Checks of the same gauge stored at other stations at the same time do not wait.
+    const auto gauge =
+        db.lockRows(QStringLiteral("Baza"), QStringLiteral("ID"), check.value(QStringLiteral("ID")), error, true);
     if (!gauge)
         return false;
     if (gauge->isEmpty())
         return refuse(error, QStringLiteral("Czujnik został w międzyczasie usunięty na innym stanowisku."));
     if (!db.insert(kSprawdzenia, check, error) || !insertRows(db, rows, error))
+        return false;
+    // Additional measurements under this IDid can only be left over from a run that an older version
+    // of the program lost halfway; the new check must not inherit them.
+    const qint64 checkId = check.integer(kIDid);
+    if (!db.UsunRekordy(kInnePomiary, kIDid, checkId, error))
+        return false;
+    if (extra && !writeExtraDraft(db, check.integer(QStringLiteral("ID")), checkId, *extra, error, false))
         return false;
     return t.commit(error);
 }
@@ -125,28 +134,41 @@ bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, Q
     return db.update(kSprawdzenia, changes, kIDid, checkId, error);
 }
 
-WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error)
+WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error,
+                          const ExtraDraft *extra)
 {
-    return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error);
+    if (!extra || !extra->changed())
+        return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error);
+    // The measurements go under the same lock of the check as its fields: a deletion or another
+    // correction at another station comes wholly before or wholly after.
+    const qint64 gaugeId = asRead.integer(QStringLiteral("ID")), checkId = asRead.integer(kIDid);
+    return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error, [&] {
+        const std::optional<bool> current = extraDraftStillCurrent(db, gaugeId, checkId, *extra, error);
+        if (!current)
+            return WriteOutcome::Failed;
+        if (!*current)
+            return WriteOutcome::ChangedElsewhere;
+        return writeExtraDraft(db, gaugeId, checkId, *extra, error) ? WriteOutcome::Written : WriteOutcome::Failed;
+    });
 }
 
-bool deleteCheck(Database &db, qint64 checkId, QString *error)
+WriteOutcome deleteCheck(Database &db, qint64 checkId, QString *error)
 {
     Transaction t(db);
     if (!beginOrFail(t, db, error))
-        return false;
-    // The check is locked first, so that a second series stored at another station at the same time
-    // either comes before the deletion or finds the check gone: it never leaves rows without a check.
-    if (!db.lockRows(kSprawdzenia, kIDid, checkId, error))
-        return false;
+        return WriteOutcome::Failed;
+    // The check is locked first, so that a second series or a correction stored at another station at
+    // the same time either comes before the deletion or finds the check gone: it never leaves rows
+    // without a check.
+    const auto check = db.lockRows(kSprawdzenia, kIDid, checkId, error);
+    if (!check)
+        return WriteOutcome::Failed;
+    // Rows left without their check (by an older version of the program) go all the same.
     for (const QString &table : {kPomiary, kSprawdzenia, kInnePomiary}) {
         if (!db.UsunRekordy(table, kIDid, checkId, error))
-            return false;
+            return WriteOutcome::Failed;
     }
-    return t.commit(error);
-}
-
-bool deleteExtraMeasurements(Database &db, qint64 checkId, QString *error)
-{
-    return db.UsunRekordy(kInnePomiary, kIDid, checkId, error);
+    if (!t.commit(error))
+        return WriteOutcome::Failed;
+    return check->isEmpty() ? WriteOutcome::Deleted : WriteOutcome::Written;
 }

@@ -3,6 +3,7 @@
 // its additional measurements in InnePomiary. Every command that writes several rows does it in one
 // transaction, so a check is either stored whole or not at all.
 #include "store/database.h"
+#include "store/extrameasurements.h"
 #include "store/record.h"
 
 #include <QString>
@@ -24,9 +25,11 @@ void putResults(Record &r, const ErrorResults &results, const QString &prefix = 
 // The check record with the given IDid; nullopt when there is none (or on an error, in *error).
 std::optional<Record> readCheck(Database &db, qint64 checkId, QString *error = nullptr);
 
-// Adds the check record and the rows of its first series (each row gets its own IDP from NoweID,
-// in order) in one transaction. Refused when its gauge is gone (deleted at another station).
-bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error = nullptr);
+// Adds the check record, the rows of its first series (each row gets its own IDP from NoweID, in
+// order) and the additional measurements its ">>" windows saved (`extra`, when given) in one
+// transaction. Refused when its gauge is gone (deleted at another station).
+bool storeNewCheck(Database &db, const Record &check, const std::vector<Record> &rows, QString *error = nullptr,
+                   const ExtraDraft *extra = nullptr);
 
 // Sets `changes` in the check record and adds the rows of its second series, in one transaction.
 // Refused, with nothing written, when the check is gone or meanwhile holds a second series (stored
@@ -37,11 +40,12 @@ bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, cons
 // Sets `changes` in the check record.
 bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, QString *error = nullptr);
 // The correction command: sets `changes` in the check that the user saw as `asRead` (its full
-// record), unless another station changed or deleted it since.
-WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error = nullptr);
+// record) and stores the additional measurements its ">>" windows saved (`extra`, when given), in
+// one transaction, unless another station changed or deleted the check, or changed those
+// measurements, since: then nothing is written.
+WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error = nullptr,
+                          const ExtraDraft *extra = nullptr);
 
-// Deletes the check's rows in Pomiary, Sprawdzenia and InnePomiary, in one transaction.
-bool deleteCheck(Database &db, qint64 checkId, QString *error = nullptr);
-
-// Deletes the additional measurements (InnePomiary rows) of the check.
-bool deleteExtraMeasurements(Database &db, qint64 checkId, QString *error = nullptr);
+// Deletes the check's rows in Pomiary, Sprawdzenia and InnePomiary, in one transaction: Written, or
+// Deleted when there was no such check any more (deleted at another station), or Failed.
+WriteOutcome deleteCheck(Database &db, qint64 checkId, QString *error = nullptr);

@@ -404,6 +404,9 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         r.tables.push_back(done);
     }
     to.ensureIndexes();
+    // New identities go on after the copied ones.
+    if (!to.alignServerSequences(error))
+        return false;
     if (!tx.commit(error))
         return false;
     to.refreshStatistics();

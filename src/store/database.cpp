@@ -125,6 +125,7 @@ void Database::close()
     m_lost = false;
     m_inTransaction = false;
     m_engine = Engine::Sqlite;
+    m_sequences.clear();
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
@@ -630,19 +631,31 @@ void Database::ensureIndexes()
     };
     // Every index of the file ends with the row's identity without saying so; on the server it is
     // named, so that lists in order of a field and then of the rows are read from the index alone.
-    const QString rowTail = m_engine == Engine::Postgres ? QStringLiteral(", rowid") : QString();
-    // Only missing ones are created: a start that has them all writes nothing.
-    QStringList present;
-    if (m_engine == Engine::Sqlite)
-        for (const Record &r : select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-            present << r.text(QStringLiteral("name")).toLower();
-    const bool tx = transaction();
-    for (const Index &ix : indexes)
-        if (!present.contains(QString::fromLatin1(ix.name).toLower()))
-            exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3%4)%5")
-                     .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns),
-                          ix.where ? QString() : rowTail,
-                          ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString()));
+    const bool server = m_engine == Engine::Postgres;
+    const QString rowTail = server ? QStringLiteral(", rowid") : QString();
+    // The indexes present are read from the catalog and only missing ones are made: on the server a
+    // CREATE INDEX, even one that finds its index there, locks the table against every writer.
+    QString err;
+    const QVector<Record> present =
+        server ? select(QStringLiteral("SELECT indexname AS n FROM pg_indexes WHERE schemaname = current_schema()"), {},
+                        &err)
+               : select(QStringLiteral("SELECT name AS n FROM sqlite_master WHERE type = 'index'"), {}, &err);
+    if (!err.isEmpty())
+        return;
+    QSet<QString> have;
+    for (const Record &r : present)
+        have << r.text(QStringLiteral("n")).toLower();
+    // On the file one transaction for all is fastest; on the server each index stands alone, so that
+    // no lock outlives the making of its own index.
+    const bool tx = !server && transaction();
+    for (const Index &ix : indexes) {
+        if (have.contains(QString::fromLatin1(ix.name).toLower()))
+            continue;
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2] (%3%4)%5")
+                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns),
+                      ix.where ? QString() : rowTail,
+                      ix.where ? QStringLiteral(" WHERE ") + QLatin1String(ix.where) : QString()));
+    }
     if (tx)
         commit();
 }
@@ -841,6 +854,46 @@ bool Database::insert(const QString &table, const Record &r, QString *error, qin
     return true;
 }
 
+bool Database::insertMany(const QString &table, const QVector<Record> &rows, QString *error)
+{
+    QStringList fields;
+    for (const Record &r : rows)
+        for (const QString &f : r.fields())
+            if (!fields.contains(f, Qt::CaseInsensitive))
+                fields << f;
+    if (fields.isEmpty()) {
+        for (const Record &r : rows)
+            if (!insert(table, r, error))
+                return false;
+        return true;
+    }
+    QStringList cols, marks;
+    for (const QString &f : fields) {
+        cols << quoted(f);
+        marks << QStringLiteral("?");
+    }
+    const QString tuple = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Bound values per statement stay well below what either engine takes.
+    const int perStatement = qMax(1, 2000 / int(fields.size()));
+    for (int i = 0; i < rows.size();) {
+        QStringList tuples;
+        QVariantList binds;
+        for (int n = 0; n < perStatement && i < rows.size(); ++n, ++i) {
+            Record full;
+            for (const QString &f : fields)
+                full.set(f, rows[i].value(f));
+            if (!storedValues(table, full, &binds, error))
+                return false;
+            tuples << tuple;
+        }
+        if (!exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(quoted(table), cols.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))),
+                  binds, error))
+            return false;
+    }
+    return true;
+}
+
 bool Database::update(const QString &table, const Record &values, const QString &whereField,
                       const QVariant &whereValue, QString *error)
 {
@@ -907,13 +960,15 @@ QString correctionRefusedText(WriteOutcome outcome, const QString &whose)
 }
 
 std::optional<QVector<Record>> Database::lockRows(const QString &table, const QString &field, const QVariant &value,
-                                                  QString *error)
+                                                  QString *error, bool shared)
 {
     QString err;
+    const QString lock = m_engine != Engine::Postgres ? QString()
+                         : shared                     ? QStringLiteral(" FOR KEY SHARE")
+                                                      : QStringLiteral(" FOR UPDATE");
     QVector<Record> rows =
         select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
-                   .arg(quoted(table), quoted(field),
-                        m_engine == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString()),
+                   .arg(quoted(table), quoted(field), lock),
                {value}, &err);
     if (!err.isEmpty()) {
         if (error)
@@ -924,7 +979,8 @@ std::optional<QVector<Record>> Database::lockRows(const QString &table, const QS
 }
 
 WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
-                                         const Record &asRead, const Record &changes, QString *error)
+                                         const Record &asRead, const Record &changes, QString *error,
+                                         const std::function<WriteOutcome()> &alsoInside)
 {
     Transaction t(*this);
     if (!t.active()) {
@@ -941,21 +997,41 @@ WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &ke
         for (const QString &f : asRead.fields())
             if (!sameValue(now.value(f), asRead.value(f)))
                 return WriteOutcome::ChangedElsewhere;
-    if (!update(table, changes, keyField, keyValue, error) || !t.commit(error))
+    if (!update(table, changes, keyField, keyValue, error))
+        return WriteOutcome::Failed;
+    if (alsoInside) {
+        const WriteOutcome also = alsoInside();
+        if (also != WriteOutcome::Written)
+            return also;
+    }
+    if (!t.commit(error))
         return WriteOutcome::Failed;
     return WriteOutcome::Written;
 }
 
-std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error, int count)
+std::optional<qint64> Database::NoweID(const QString &field, const QString &table, QString *error)
 {
+    const auto ids = NoweIDs(field, table, 1, error);
+    if (!ids)
+        return std::nullopt;
+    return ids->first();
+}
+
+std::optional<QVector<qint64>> Database::NoweIDs(const QString &field, const QString &table, int count,
+                                                 QString *error)
+{
+    count = qMax(1, count);
     if (m_engine == Engine::Postgres)
-        return takeServerIds(field, table, qMax(1, count), error);
+        return takeServerIds(field, table, count, error);
     auto r = selectOne(QStringLiteral("SELECT max(%1) AS m FROM %2").arg(quoted(field), quoted(table)), {}, error);
     if (!r)
         return std::nullopt;
-    if (r->isNull(QStringLiteral("m")))
-        return 1;
-    return r->integer(QStringLiteral("m")) + 1;
+    const qint64 first = r->isNull(QStringLiteral("m")) ? 1 : r->integer(QStringLiteral("m")) + 1;
+    QVector<qint64> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out << first + i;
+    return out;
 }
 
 bool Database::UsunRekordy(const QString &table, const QString &field, const QVariant &value, QString *error)

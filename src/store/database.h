@@ -5,6 +5,7 @@
 #include "store/record.h"
 #include "store/schema.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -141,6 +142,10 @@ public:
     // Inserts the record's fields (converted to the field types first; see coerce()); the new row's
     // rowid in *rowid when asked for.
     bool insert(const QString &table, const Record &r, QString *error = nullptr, qint64 *rowid = nullptr);
+    // Inserts the records in their order in as few statements as the engines take (one exchange with
+    // the server instead of one per row); a field that some records leave out is Null in them (as
+    // insert() leaves it); converted as insert() does.
+    bool insertMany(const QString &table, const QVector<Record> &rows, QString *error = nullptr);
     // Sets the record's fields in the rows where whereField = whereValue.
     bool update(const QString &table, const Record &values, const QString &whereField, const QVariant &whereValue,
                 QString *error = nullptr);
@@ -152,19 +157,30 @@ public:
     // A correction of a record that the user saw as `asRead`: `changes` are set in the rows where
     // keyField = keyValue only when every field of those rows still holds what `asRead` holds, all in
     // one transaction with the rows locked. Another station's change in between is never overwritten.
+    // `alsoInside`, when given, runs in the same transaction after the update (with the rows still
+    // locked); anything but Written from it undoes the whole correction.
     WriteOutcome updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
-                                   const Record &asRead, const Record &changes, QString *error = nullptr);
+                                   const Record &asRead, const Record &changes, QString *error = nullptr,
+                                   const std::function<WriteOutcome()> &alsoInside = {});
     // Inside a transaction: the rows where field = value, locked against other stations' writes until
-    // the transaction ends (on the file, which one program holds alone, only read). Nothing on error.
+    // the transaction ends (on the file, which one program holds alone, only read). `shared`: held
+    // only against their deletion, so that stations that keep the same rows do not wait for one
+    // another. Nothing on error.
     std::optional<QVector<Record>> lockRows(const QString &table, const QString &field, const QVariant &value,
-                                            QString *error = nullptr);
+                                            QString *error = nullptr, bool shared = false);
 
-    // The next identity of the field: the largest stored value plus one (1 for an empty table or only
-    // Nulls), and `count` identities from it on when more are asked for. On the server the identities
-    // are taken for this station at once, so another station never gets the same, even before the
-    // rows that carry them are stored (and a value once taken is not handed out again).
-    std::optional<qint64> NoweID(const QString &field, const QString &table, QString *error = nullptr,
-                                 int count = 1);
+    // The next identity of the field. On the file (which one program holds alone): the largest stored
+    // value plus one (1 for an empty table or only Nulls). On the server: the next value of the
+    // field's sequence, taken for this station at once, so another station never gets the same, even
+    // before the rows that carry it are stored; nothing is held until the transaction ends, and a
+    // value once taken is not handed out again.
+    std::optional<qint64> NoweID(const QString &field, const QString &table, QString *error = nullptr);
+    // `count` new identities of the field, increasing (on the file one after the other).
+    std::optional<QVector<qint64>> NoweIDs(const QString &field, const QString &table, int count,
+                                           QString *error = nullptr);
+    // After rows were added with identities of their own (a copied database): the server's sequences
+    // moved on past the largest stored values. Nothing to do on the file.
+    bool alignServerSequences(QString *error = nullptr);
     // Deletes the rows of the table whose field equals the value.
     bool UsunRekordy(const QString &table, const QString &field, const QVariant &value, QString *error = nullptr);
 
@@ -214,7 +230,10 @@ private:
     QStringList serverColumns(const QString &table) const;
     bool alignServerNames(QString *error);
     bool addServerExtras(QString *error);
-    std::optional<qint64> takeServerIds(const QString &field, const QString &table, int count, QString *error);
+    // The sequences of the identity fields that are missing, made; the present ones remembered.
+    bool ensureServerSequences(QString *error);
+    std::optional<QVector<qint64>> takeServerIds(const QString &field, const QString &table, int count,
+                                                 QString *error);
     // After a failed statement on the server: whether the connection itself is gone.
     bool serverGone(const QSqlError &e) const;
 
@@ -235,6 +254,7 @@ private:
     std::future<QString> m_checkFinding;
     std::unique_ptr<QObject> m_checkListener;
     std::function<void()> m_launchCheck;   // starts m_checkThread
+    QSet<QString> m_sequences;   // the server's identity sequences known to exist
 };
 
 // RAII transaction: rolls back unless committed.

@@ -14,8 +14,14 @@ namespace dialect {
 // The server keeps the identity of a row, which the file engine has built in, in a column of its
 // own at the end of every table. Nothing but the store ever sees it.
 inline const QString kRowIdColumn = QStringLiteral("merolin_rowid");
-// The server's table of the identities handed out by NoweID (table, field, last value).
+// The table in which earlier versions of the program kept the identities they handed out (table,
+// field, last value); read once, when the sequences that took its place are made.
 inline const QString kIdentityTable = QStringLiteral("merolin_identities");
+// The server's sequence that hands out the identities of a field ("merolin_seq_sprawdzenia_idid").
+inline QString identitySequence(const QString &table, const QString &field)
+{
+    return QStringLiteral("merolin_seq_%1_%2").arg(table.toLower(), field.toLower());
+}
 
 // The statement in the engine's SQL.
 QString translate(const QString &sql, Engine engine);

@@ -5,15 +5,68 @@
 namespace {
 
 const QString kTable = QStringLiteral("InnePomiary");
-// The alias under which a snapshot keeps a row's place in the table (SQLite's rowid), so that a
-// restored table reads back in the same order as before.
-const QString kPlace = QStringLiteral("MerolinRowPlace");
 
 bool failed(Database &db, QString *error)
 {
     if (error)
         *error = db.lastError();
     return false;
+}
+
+// Deletes the rows of the kinds and adds the new ones, inside the caller's transaction.
+bool replaceRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, const QVector<Record> &rows,
+                 QString *error)
+{
+    if (!kats.isEmpty()) {
+        QStringList marks;
+        QVariantList binds{keys.gaugeId, keys.checkId};
+        for (int kat : kats) {
+            marks << QStringLiteral("?");
+            binds << kat;
+        }
+        if (!db.exec(QStringLiteral("DELETE FROM [InnePomiary] WHERE [ID] = ? AND [IDid] = ? AND [Kat] IN (%1)")
+                         .arg(marks.join(QStringLiteral(", "))),
+                     binds, error))
+            return false;
+    }
+    QVector<Record> stored;
+    for (const Record &values : rows) {
+        Record row;
+        row.set(QStringLiteral("ID"), keys.gaugeId)
+            .set(QStringLiteral("IDid"), keys.checkId)
+            .set(QStringLiteral("Kat"), values.value(QStringLiteral("Kat")));
+        for (const QString &f : values.fields())
+            if (f.compare(QLatin1String("Kat"), Qt::CaseInsensitive) != 0)
+                row.set(f, values.value(f));
+        stored << row;
+    }
+    return db.insertMany(kTable, stored, error);
+}
+
+// The same stored value (both Null, the same number or the same text).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    const bool anum = a.typeId() != QMetaType::QString, bnum = b.typeId() != QMetaType::QString;
+    if (anum && bnum)
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+bool sameRows(const QVector<Record> &a, const QVector<Record> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (const QString &f : a[i].fields())
+            if (!sameValue(a[i].value(f), b[i].value(f)))
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -41,62 +94,69 @@ bool replaceExtraRows(Database &db, const ExtraKeys &keys, const QVector<int> &k
     Transaction t(db);
     if (!t.active())
         return failed(db, error);
-    for (int kat : kats) {
-        if (!db.exec(QStringLiteral("DELETE FROM [InnePomiary] WHERE [ID] = ? AND [IDid] = ? AND [Kat] = ?"),
-                     {keys.gaugeId, keys.checkId, kat}, error))
-            return false;
-    }
-    for (const Record &values : rows) {
-        Record row;
-        row.set(QStringLiteral("ID"), keys.gaugeId)
-            .set(QStringLiteral("IDid"), keys.checkId)
-            .set(QStringLiteral("Kat"), values.value(QStringLiteral("Kat")));
-        for (const QString &f : values.fields())
-            if (f.compare(QLatin1String("Kat"), Qt::CaseInsensitive) != 0)
-                row.set(f, values.value(f));
-        if (!db.insert(kTable, row, error))
-            return false;
-    }
-    return t.commit(error);
-}
-
-std::optional<ExtraSnapshot> snapshotExtraRows(Database &db, qint64 checkId, QString *error)
-{
-    QString err;
-    ExtraSnapshot s;
-    s.checkId = checkId;
-    s.rows = db.select(QStringLiteral("SELECT rowid AS [%1], * FROM [InnePomiary] WHERE [IDid] = ? ORDER BY rowid")
-                           .arg(kPlace),
-                       {checkId}, &err);
-    if (!err.isEmpty()) {
-        if (error)
-            *error = err;
-        return std::nullopt;
-    }
-    return s;
-}
-
-bool restoreExtraRows(Database &db, const ExtraSnapshot &snapshot, QString *error)
-{
-    Transaction t(db);
-    if (!t.active())
-        return failed(db, error);
-    if (!db.UsunRekordy(kTable, QStringLiteral("IDid"), snapshot.checkId, error))
+    if (!replaceRows(db, keys, kats, rows, error))
         return false;
-    for (const Record &r : snapshot.rows) {
-        // The values go back exactly as they were read: every column of the row, including any the
-        // program does not know, and its place.
-        QStringList cols, marks;
-        QVariantList binds;
-        for (const QString &f : r.fields()) {
-            cols << (f == kPlace ? QStringLiteral("rowid") : quoted(f));
-            marks << QStringLiteral("?");
-            binds << r.value(f);
-        }
-        if (!db.exec(QStringLiteral("INSERT INTO [InnePomiary] (%1) VALUES (%2)")
-                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     binds, error))
+    return t.commit(error);
+}
+
+std::optional<QVector<Record>> ExtraDraft::rows(Database &db, int kat, QString *error)
+{
+    if (m_saved.contains(kat))
+        return m_saved.value(kat);
+    if (m_newCheck)
+        return QVector<Record>();
+    auto stored = loadExtraRows(db, m_keys, kat, error);
+    if (stored && !m_seen.contains(kat))
+        m_seen.insert(kat, *stored);
+    return stored;
+}
+
+void ExtraDraft::replace(const QVector<int> &kats, const QVector<Record> &rows)
+{
+    for (int kat : kats) {
+        QVector<Record> ofKind;
+        for (const Record &r : rows)
+            if (r.integer(QStringLiteral("Kat"), -1) == kat)
+                ofKind.append(r);
+        m_saved.insert(kat, ofKind);
+    }
+}
+
+void ExtraDraft::clear()
+{
+    m_saved.clear();
+    m_seen.clear();
+}
+
+std::optional<QVector<Record>> ExtraDraft::seen(int kat) const
+{
+    if (!m_seen.contains(kat))
+        return std::nullopt;
+    return m_seen.value(kat);
+}
+
+std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft,
+                                           QString *error)
+{
+    const ExtraKeys keys{gaugeId, checkId};
+    for (int kat : draft.savedKats()) {
+        const auto seen = draft.seen(kat);
+        const auto now = loadExtraRows(db, keys, kat, error);
+        if (!now)
+            return std::nullopt;
+        // A kind saved without having been read (a new check) had none.
+        if (!sameRows(seen ? *seen : QVector<Record>(), *now))
             return false;
     }
-    return t.commit(error);
+    return true;
+}
+
+bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error,
+                     bool replace)
+{
+    QVector<Record> rows;
+    const QVector<int> kats = draft.savedKats();
+    for (int kat : kats)
+        rows += draft.saved(kat);
+    return replaceRows(db, ExtraKeys{gaugeId, checkId}, replace ? kats : QVector<int>(), rows, error);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The additional measurements of a check (table InnePomiary): the rows of one kind, read for a
-// window; a window's save, which replaces the rows of its kinds as one unit; and a snapshot of all
-// rows of a check that the correction window puts back when it is cancelled.
+// window or a printout; a replacement of the rows of some kinds as one unit; and the measurements a
+// run's ">>" windows have saved, kept with the window that opened them until the check (new or
+// corrected) is stored with them in one transaction.
 #include "store/database.h"
 #include "store/record.h"
 
+#include <QMap>
 #include <QVector>
 #include <optional>
 
@@ -34,11 +36,45 @@ std::optional<QVector<Record>> loadExtraRows(Database &db, const ExtraKeys &keys
 bool replaceExtraRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, const QVector<Record> &rows,
                       QString *error = nullptr);
 
-// Every row of a check (IDid), as stored, with its place in the table.
-struct ExtraSnapshot {
-    qint64 checkId = 0;
-    QVector<Record> rows;
+// What the ">>" windows of one run (a new check, or the correction of a stored one) have saved: for
+// each kind saved, the rows that replace the stored ones. Nothing reaches the database until the
+// check is stored with them; forgetting them (cancelling the run) needs nothing put back.
+class ExtraDraft {
+public:
+    ExtraDraft() = default;
+    // newCheck: the check is not stored yet, so it has no measurements to show.
+    ExtraDraft(const ExtraKeys &keys, bool newCheck) : m_keys(keys), m_newCheck(newCheck) {}
+
+    const ExtraKeys &keys() const { return m_keys; }
+    bool newCheck() const { return m_newCheck; }
+
+    // The rows of a kind as a window shows them: those saved in this run, else (for a stored check)
+    // those in the database, which are remembered as the user saw them; nullopt as loadExtraRows.
+    std::optional<QVector<Record>> rows(Database &db, int kat, QString *error = nullptr);
+    // A window's "&Zapisz": its rows (each with its Kat) replace those of the kinds.
+    void replace(const QVector<int> &kats, const QVector<Record> &rows);
+    // Forgets everything saved (and seen).
+    void clear();
+
+    bool changed() const { return !m_saved.isEmpty(); }
+    QVector<int> savedKats() const { return m_saved.keys().toVector(); }
+    QVector<Record> saved(int kat) const { return m_saved.value(kat); }
+    // The rows of the kind as the database held them when a window of this run first showed them.
+    std::optional<QVector<Record>> seen(int kat) const;
+
+private:
+    ExtraKeys m_keys;
+    bool m_newCheck = false;
+    QMap<int, QVector<Record>> m_saved;
+    QMap<int, QVector<Record>> m_seen;
 };
-std::optional<ExtraSnapshot> snapshotExtraRows(Database &db, qint64 checkId, QString *error = nullptr);
-// Puts the check's rows back as the snapshot holds them (the rows written since go), in one transaction.
-bool restoreExtraRows(Database &db, const ExtraSnapshot &snapshot, QString *error = nullptr);
+
+// Inside the transaction that stores the check `checkId` of the gauge `gaugeId`: whether the stored
+// rows of every kind the draft replaces are still those its windows showed (another station may
+// have stored its own meanwhile); nullopt on a database error (in *error).
+std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft,
+                                           QString *error = nullptr);
+// Inside that transaction: the saved kinds of the draft replace the stored rows of the check (or,
+// `replace` false, for a check that has none yet, are added).
+bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error = nullptr,
+                     bool replace = true);

@@ -268,32 +268,115 @@ bool Database::alignServerNames(QString *error)
     return true;
 }
 
+namespace {
+// The fields whose identities NoweID hands out; each has its sequence on the server.
+const struct {
+    const char *table, *field;
+} kIdentityFields[] = {{"Baza", "ID"}, {"Sprawdzenia", "IDid"}, {"Pomiary", "IDP"}};
+} // namespace
+
 bool Database::addServerExtras(QString *error)
 {
-    if (!exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name text NOT NULL, field_name text NOT NULL, "
-                             "last_value bigint NOT NULL, PRIMARY KEY (table_name, field_name))")
-                  .arg(dialect::kIdentityTable),
-              {}, error))
+    // What exists is read from the catalog in one go; only what is missing is made, so that a start
+    // at one station never takes a lock that other stations' work would wait for.
+    QString err;
+    const QVector<Record> missingRowIds =
+        select(QStringLiteral("SELECT t.table_name AS t FROM information_schema.tables t "
+                              "WHERE t.table_schema = current_schema() AND t.table_type = 'BASE TABLE' "
+                              "AND t.table_name <> ? AND NOT EXISTS (SELECT 1 FROM information_schema.columns c "
+                              "WHERE c.table_schema = t.table_schema AND c.table_name = t.table_name "
+                              "AND c.column_name = ?)"),
+               {dialect::kIdentityTable, dialect::kRowIdColumn}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
         return false;
-    for (const auto &t : schemaTables()) {
-        if (!JestTabela(t.name))
+    }
+    for (const Record &r : missingRowIds) {
+        const QString table = r.text(QStringLiteral("t"));
+        if (!tableDef(table))
             continue;
-        const QVector<Record> has = select(QStringLiteral("SELECT count(*) AS n FROM information_schema.columns "
-                                                          "WHERE table_schema = current_schema() "
-                                                          "AND lower(table_name) = lower(?) AND column_name = ?"),
-                                           {t.name, dialect::kRowIdColumn}, error);
-        if (has.isEmpty())
+        if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                      .arg(quoted(table)),
+                  {}, error))
             return false;
-        if (has.first().integer(QStringLiteral("n")) == 0
-            && !exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
-                         .arg(quoted(t.name)),
-                     {}, error))
+    }
+    // Rows stored by another way since the last start (a tool of the laboratory's own): the sequences
+    // go on after them. Reading the largest value of an indexed field costs next to nothing.
+    return ensureServerSequences(error) && alignServerSequences(error);
+}
+
+bool Database::ensureServerSequences(QString *error)
+{
+    QString err;
+    QSet<QString> present;
+    bool oldTable = false;
+    for (const Record &r : select(QStringLiteral("SELECT c.relname AS n, c.relkind AS k FROM pg_class c "
+                                                 "JOIN pg_namespace s ON s.oid = c.relnamespace "
+                                                 "WHERE s.nspname = current_schema() AND (c.relkind = 'S' "
+                                                 "OR c.relname = ?)"),
+                                  {dialect::kIdentityTable}, &err)) {
+        if (r.text(QStringLiteral("n")) == dialect::kIdentityTable)
+            oldTable = true;
+        else
+            present << r.text(QStringLiteral("n"));
+    }
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    for (const auto &idf : kIdentityFields) {
+        const QString table = QLatin1String(idf.table), field = QLatin1String(idf.field);
+        const QString seq = dialect::identitySequence(table, field);
+        if (present.contains(seq) || !JestTabela(table))
+            continue;
+        // A new sequence goes on after the largest stored value, and after the last identity an
+        // earlier version of the program handed out from its table.
+        qint64 last = 0;
+        auto m = selectOne(QStringLiteral("SELECT max(%1) AS m FROM %2").arg(quoted(field), quoted(table)), {}, error);
+        if (!m)
+            return false;
+        last = m->integer(QStringLiteral("m"), 0);
+        if (oldTable) {
+            auto old = selectOne(QStringLiteral("SELECT max(last_value) AS m FROM %1 WHERE table_name = ? "
+                                                "AND field_name = ?")
+                                     .arg(dialect::kIdentityTable),
+                                 {table, field}, error);
+            if (!old)
+                return false;
+            last = qMax(last, old->integer(QStringLiteral("m"), 0));
+        }
+        if (!exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2").arg(seq).arg(last + 1), {}, error))
+            return false;
+        m_sequences << seq;
+    }
+    m_sequences += present;
+    return true;
+}
+
+bool Database::alignServerSequences(QString *error)
+{
+    if (m_engine != Engine::Postgres)
+        return true;
+    for (const auto &idf : kIdentityFields) {
+        const QString table = QLatin1String(idf.table), field = QLatin1String(idf.field);
+        const QString seq = dialect::identitySequence(table, field);
+        if (!JestTabela(table))
+            continue;
+        // Moved on only, never back: an identity once handed out stays taken.
+        if (!exec(QStringLiteral("SELECT setval('%1', m) FROM (SELECT max(%2) AS m FROM %3) x "
+                                 "WHERE m >= (SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                                 "FROM %1)")
+                      .arg(seq, quoted(field), quoted(table)),
+                  {}, error))
             return false;
     }
     return true;
 }
 
-std::optional<qint64> Database::takeServerIds(const QString &field, const QString &table, int count, QString *error)
+std::optional<QVector<qint64>> Database::takeServerIds(const QString &field, const QString &table, int count,
+                                                       QString *error)
 {
     const TableDef *t = tableDef(table);
     const FieldDef *f = fieldDef(table, field);
@@ -302,27 +385,32 @@ std::optional<qint64> Database::takeServerIds(const QString &field, const QStrin
             *error = QStringLiteral("Nieznane pole %1 w tablicy %2.").arg(field, table);
         return std::nullopt;
     }
-    // The row of this identity is locked from the update to the end of the transaction (or of the
-    // statement, outside one), so two stations take their values one after the other; the largest
-    // stored value counts too, for rows that came by another way (a copied database).
-    if (!exec(QStringLiteral("INSERT INTO %1 (table_name, field_name, last_value) VALUES (?, ?, 0) "
-                             "ON CONFLICT DO NOTHING")
-                  .arg(dialect::kIdentityTable),
-              {t->name, f->name}, error))
-        return std::nullopt;
-    const auto taken = selectOne(
-        QStringLiteral("UPDATE %1 SET last_value = GREATEST(last_value, COALESCE((SELECT max(%2) FROM %3), 0)) + ? "
-                       "WHERE table_name = ? AND field_name = ? RETURNING last_value")
-            .arg(dialect::kIdentityTable, quoted(f->name), quoted(t->name)),
-        {count, t->name, f->name}, error);
-    if (!taken)
-        return std::nullopt;
-    if (taken->isNull(QStringLiteral("last_value"))) {
+    // The server's sequence hands the values out at once and holds nothing until the transaction
+    // ends, so stations taking identities never wait for one another; a value once handed out is
+    // never handed out again, even when the transaction that took it is given up.
+    const QString seq = dialect::identitySequence(t->name, f->name);
+    if (!m_sequences.contains(seq)) {
+        if (!ensureServerSequences(error))
+            return std::nullopt;
+        if (!m_sequences.contains(seq)) {
+            if (error)
+                *error = QStringLiteral("Nie pobrano numeru %1 z tablicy %2.").arg(f->name, t->name);
+            return std::nullopt;
+        }
+    }
+    QString err;
+    const QVector<Record> rows = select(
+        QStringLiteral("SELECT nextval('%1') AS v FROM generate_series(1, ?) ORDER BY 1").arg(seq), {count}, &err);
+    if (!err.isEmpty() || rows.size() != count) {
         if (error)
-            *error = QStringLiteral("Nie pobrano numeru %1 z tablicy %2.").arg(f->name, t->name);
+            *error = err.isEmpty() ? QStringLiteral("Nie pobrano numeru %1 z tablicy %2.").arg(f->name, t->name) : err;
         return std::nullopt;
     }
-    return taken->integer(QStringLiteral("last_value")) - count + 1;
+    QVector<qint64> out;
+    out.reserve(count);
+    for (const Record &r : rows)
+        out << r.integer(QStringLiteral("v"));
+    return out;
 }
 
 bool Database::serverGone(const QSqlError &e) const

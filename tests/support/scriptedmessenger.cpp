@@ -11,6 +11,8 @@ QStringList ScriptedMessenger::texts() const
 int ScriptedMessenger::show(const Message &m)
 {
     messages << m;
+    if (whileShown)
+        whileShown(m);
     if (realDialogs) {
         if (!m.question) {
             realDialogs->Komunikat(m.text, m.alignment, m.iconKind, m.title, m.smallFont);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class ScriptedMessenger : public Messenger {
 public:
@@ -18,6 +19,8 @@ public:
     // When set, notices and questions are recorded and then shown by this messenger (a DialogMessenger:
     // the real window, driven by keys as a user would), whose answer counts instead of the script.
     Messenger *realDialogs = nullptr;
+    // Runs as each message is shown, before it is answered (what happens meanwhile elsewhere).
+    std::function<void(const Message &)> whileShown;
 
     void answer(std::initializer_list<int> a) { answers.append(QList<int>(a)); }
     QStringList texts() const;
