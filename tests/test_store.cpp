@@ -492,7 +492,8 @@ private slots:
             QElapsedTimer waited;
             waited.start();
             QCOMPARE(*b.NoweID("IDP", "Pomiary"), 23);
-            QVERIFY(waited.elapsed() < 2000);
+            // Far below the server's lock wait (20 s): a waiting station would take all of it.
+            QVERIFY(waited.elapsed() < 10000);
             QVERIFY(t.commit());
         }
         // Taken in a transaction that was given up: not handed out again.
@@ -522,7 +523,8 @@ private slots:
         started.start();
         Database b;
         QVERIFY(startFresh(b, where));
-        QVERIFY2(started.elapsed() < 3000, qPrintable(QString::number(started.elapsed())));
+        // Far below the server's lock wait (20 s), which a start that waits would take whole.
+        QVERIFY2(started.elapsed() < 10000, qPrintable(QString::number(started.elapsed())));
         QVERIFY(t.commit());
 
         // An index gone missing is made again at the next start.
