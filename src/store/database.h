@@ -65,6 +65,10 @@ public:
     // program works on is never written. The file is then held for this program alone until it is
     // closed (or the program ends, however it ends).
     OpenResult OpenBaza(const QString &folder);
+    // Opens Merolin.mdb of the folder for reading only, beside a program that may be working on it:
+    // the writer's hold is neither needed nor taken, nothing is restored, created or upgraded, and
+    // the engine refuses every write. A missing file is FolderMissing / OpenFailed as for OpenBaza.
+    OpenResult OpenBazaReadOnly(const QString &folder);
     // Opens the database on a PostgreSQL server, address "postgresql://USER@HOST[:PORT]/DBNAME"
     // (see ServerAddress). The password comes from PGPASSWORD or ~/.pgpass, never from the program.
     OpenResult OpenServer(const QString &address);
@@ -173,8 +177,11 @@ public:
 
 private:
     bool upgradeFields(QString *error);
-    // Takes the file for this connection alone; false when another program holds it.
-    bool holdExclusively(QSqlError *why);
+    // Takes the writer's hold on the file (one program writes to a file at a time) and checks that
+    // the engine can take its write lock; false when another program holds it (*inUse) or the
+    // engine refuses the file (*why).
+    bool holdExclusively(QSqlError *why, bool *inUse);
+    void releaseHold();
     // The engine's own check of the whole file; false with its first finding in *detail.
     bool isIntact(QString *detail);
     static bool isDamage(const QSqlError &e);
@@ -192,6 +199,7 @@ private:
     // A damaged file is closed from inside a const read, hence mutable.
     mutable QSqlDatabase m_db;
     QString m_path;
+    int m_holdFd = -1;   // the writer's hold (see holdExclusively)
     mutable bool m_damaged = false;
     std::function<void()> m_onDamage;
     mutable bool m_lost = false;
