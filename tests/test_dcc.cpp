@@ -1,6 +1,7 @@
 // The certificate as a DCC document (schema-valid, the certificate's values as shown), the command
 // line's --dcc, --list and batch outputs, and reading beside a program that works on the file.
 #include "app/batchcli.h"
+#include "app/drukujwiele.h"
 #include "checks/resultboxes.h"
 #include "core/numbers.h"
 #include "fixture.h"
@@ -12,7 +13,13 @@
 #include "store/files.h"
 #include "testenv.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
@@ -491,6 +498,61 @@ private slots:
         QCOMPARE(runProgram({base, f.folder, "--pdf-dir", pdfDir, "--report"}).code, 1);   // no selection
         QCOMPARE(batchcli::batchFileName("A:B/C*?", 5, "pdf"), QString("A-B-C--.pdf"));
         QCOMPARE(batchcli::batchFileName("..", 5, "xml"), QString("sprawdzenie-5.xml"));
+    }
+
+    // "Drukuj wiele…": the checks of the dates shown and ticked, the unticked ones left out, the
+    // three kinds written into the folder beside the program's own connection, the progress bar
+    // full, a summary; an existing file is not replaced and is named in the notice.
+    void printingManyFromTheWindow()
+    {
+        Fixture f;
+        const qint64 g = f.addGauge(Record().set("NumerF", "F-9"));
+        std::vector<double> up(101, 1.0), down(101, 2.0);
+        const qint64 a = f.addCheck(g, up, down, Record().set("Data", "2026-05-01").set("NumerS", "5/2026"));
+        f.addCheck(g, up, down, Record().set("Data", "2026-05-02").set("NumerS", "6/2026"));
+        f.addCheck(g, up, down, Record().set("Data", "2026-07-01").set("NumerS", "7/2026"));
+        bool inMenu = false;
+        for (QAction *m : f.window().menuBar()->actions())
+            if (m->text() == "&Sprawdzenia")
+                for (QAction *x : m->menu()->actions())
+                    inMenu = inMenu || x->text() == QStringLiteral("Drukuj wiele…");
+        QVERIFY(inMenu);
+
+        const QString out = freshTempDir();
+        writeAll(out + "/6-2026_raport.pdf", "%PDF-1.4 stary");
+        DrukujWiele w(f.state);
+        w.editOd->setText("2026-05-01");
+        w.editDo->setText("2026-06-30");
+        w.btnPokaz->click();
+        QCOMPARE(w.listSprawdzenia->count(), 2);
+        QVERIFY(w.listSprawdzenia->item(0)->text().startsWith(QString::number(a) + "   5/2026   2026-05-01   F-9"));
+        w.checkRaporty->setChecked(true);
+        w.checkDcc->setChecked(true);
+        w.editFolder->setText(out);
+        f.msg.clear();
+        w.btnZapisz->click();
+        QCOMPARE(w.progress->value(), w.progress->maximum());
+        QCOMPARE(w.progress->maximum(), 2);
+        QVERIFY2(f.msg.lastText().startsWith("Zapisano plików: 5; nie zapisano: 1."), qPrintable(f.msg.lastText()));
+        QVERIFY(f.msg.lastText().contains("6-2026_raport.pdf"));
+        QCOMPARE(readAll(out + "/6-2026_raport.pdf"), QByteArray("%PDF-1.4 stary"));
+        for (const char *name : {"5-2026.pdf", "5-2026_raport.pdf", "6-2026.pdf"})
+            QVERIFY2(readAll(out + "/" + name).startsWith("%PDF-1."), name);
+        VERIFY_VALID(out + "/5-2026.xml");
+        VERIFY_VALID(out + "/6-2026.xml");
+        QVERIFY(!QFile::exists(out + "/7-2026.pdf"));
+
+        // Unticked checks stay out; nothing ticked is a notice.
+        const QString second = freshTempDir();
+        w.editFolder->setText(second);
+        w.listSprawdzenia->item(0)->setCheckState(Qt::Unchecked);
+        w.checkRaporty->setChecked(false);
+        w.checkDcc->setChecked(false);
+        w.btnZapisz->click();
+        QCOMPARE(QDir(second).entryList(QDir::Files), QStringList{"6-2026.pdf"});
+        w.listSprawdzenia->item(1)->setCheckState(Qt::Unchecked);
+        w.btnZapisz->click();
+        QCOMPARE(f.msg.lastText(), QStringLiteral("Zaznacz sprawdzenia do zapisania."));
     }
 };
 

@@ -85,6 +85,60 @@ Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, boo
 
 } // namespace
 
+QVector<FileOutcome> writeCheck(AppState &state, Messenger &messenger, const checklist::Entry &e, const Outputs &o,
+                                QSet<QString> &used)
+{
+    auto nameFor = [&](const QString &suffix, const QString &ext) {
+        QString name = batchFileName(e.number, e.idid, ext);
+        name.insert(name.size() - ext.size() - 1, suffix);
+        if (used.contains(name.toLower())) {
+            name = batchFileName(e.number + QStringLiteral("_") + QString::number(e.idid), e.idid, ext);
+            name.insert(name.size() - ext.size() - 1, suffix);
+        }
+        used.insert(name.toLower());   // compared as the file system of a share would
+        return name;
+    };
+    struct Target {
+        QString path;
+        int kind;   // 0 certificate, 1 report, 2 DCC
+    };
+    QVector<Target> targets;
+    if (!o.certificateDir.isEmpty())
+        targets.append({QDir(o.certificateDir).filePath(nameFor(QString(), QStringLiteral("pdf"))), 0});
+    if (!o.reportDir.isEmpty()) {
+        const bool beside = !o.certificateDir.isEmpty()
+                            && QDir(o.certificateDir).absolutePath() == QDir(o.reportDir).absolutePath();
+        targets.append({QDir(o.reportDir).filePath(nameFor(beside ? QStringLiteral("_raport") : QString(),
+                                                           QStringLiteral("pdf"))),
+                        1});
+    }
+    if (!o.dccDir.isEmpty())
+        targets.append({QDir(o.dccDir).filePath(nameFor(QString(), QStringLiteral("xml"))), 2});
+
+    QVector<FileOutcome> out;
+    QString why;
+    QTextStream whyStream(&why);
+    int preparedSeries = 0, prepared = 0;
+    for (const Target &t : targets) {
+        // The certificate and the DCC print the first series; the report its own.
+        const int series = t.kind == 1 ? o.reportSeries : 1;
+        if (series != preparedSeries) {
+            why.clear();
+            prepared = printcli::prepareCheck(state, e.idid, series, o.printDate, whyStream);
+            preparedSeries = series;
+        }
+        Outcome r;
+        if (prepared)
+            r = {prepared, why.trimmed()};
+        else if (t.kind == 2)
+            r = writeDcc(state, t.path, false);
+        else
+            r = writePdf(state, messenger, t.path, t.kind == 0, series);
+        out.append({t.path, r.code, r.text});
+    }
+    return out;
+}
+
 bool wanted(const Options &o) { return !o.dcc.isEmpty() || o.list || !o.pdfDir.isEmpty() || !o.dccDir.isEmpty(); }
 
 QString batchFileName(const QString &certificateNumber, qint64 idid, const QString &extension)
@@ -215,37 +269,20 @@ int run(const Options &o, QTextStream &out, QTextStream &err)
             ++failed;
         }
     }
-    QSet<QString> used;   // names given in this run, compared as the file system of a share would
-    auto nameFor = [&](const checklist::Entry &e, const QString &ext) {
-        QString name = batchFileName(e.number, e.idid, ext);
-        if (used.contains(name.toLower()))
-            name = batchFileName(e.number + QStringLiteral("_") + QString::number(e.idid), e.idid, ext);
-        used.insert(name.toLower());
-        return name;
-    };
+    QSet<QString> used;
+    Outputs outputs;
+    (o.report ? outputs.reportDir : outputs.certificateDir) = o.pdfDir;
+    outputs.reportSeries = series;
+    outputs.dccDir = o.dccDir;
+    outputs.printDate = o.printDate;
     for (const checklist::Entry &e : *entries) {
-        QString why;
-        QTextStream whyStream(&why);
-        const int prepared = printcli::prepareCheck(state, e.idid, o.report ? series : 1, o.printDate, whyStream);
-        QStringList targets;
-        if (!o.pdfDir.isEmpty())
-            targets << QDir(o.pdfDir).filePath(nameFor(e, QStringLiteral("pdf")));
-        if (!o.dccDir.isEmpty())
-            targets << QDir(o.dccDir).filePath(nameFor(e, QStringLiteral("xml")));
-        for (const QString &path : targets) {
-            Outcome r;
-            if (prepared)
-                r = {prepared, why.trimmed()};
-            else if (path.endsWith(QLatin1String(".xml")))
-                r = writeDcc(state, path, false);
-            else
-                r = writePdf(state, messenger, path, o.certificate, series);
+        for (const FileOutcome &r : writeCheck(state, messenger, e, outputs, used)) {
             if (r.code) {
                 err << "Sprawdzenie " << e.idid << " (" << e.number << "): " << r.text << Qt::endl;
                 worst = std::max(worst, r.code);
                 ++failed;
             } else {
-                out << QDir::toNativeSeparators(path) << Qt::endl;
+                out << QDir::toNativeSeparators(r.path) << Qt::endl;
                 ++written;
             }
         }

@@ -3,9 +3,14 @@
 // list of checks (--list), and certificates, reports and DCC documents of many checks written into
 // a folder (--pdf-dir, --dcc-dir). All of them only read the database, beside a program that may be
 // working on it.
+#include "store/checklist.h"
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+class AppState;
+class Messenger;
 class QTextStream;
 
 namespace batchcli {
@@ -36,6 +41,28 @@ bool wanted(const Options &o);
 // and a summary ends the output. A file is written complete or not at all, and an existing one is
 // never replaced by the batch forms.
 int run(const Options &o, QTextStream &out, QTextStream &err);
+
+// What is written of each check, and where.
+struct Outputs {
+    QString certificateDir;   // certificate as PDF, "<number>.pdf"; empty: none
+    QString reportDir;        // test report as PDF, "<number>.pdf" ("<number>_raport.pdf" beside certificates)
+    int reportSeries = 1;
+    QString dccDir;           // certificate as DCC, "<number>.xml"
+    QString printDate;        // empty: today
+};
+
+// One file of a check: written (code 0) or why not (the exit code of the failure and its text).
+struct FileOutcome {
+    QString path;
+    int code = 0;
+    QString text;
+};
+
+// Writes the outputs of one check of the list, never replacing an existing file; `used` keeps the
+// names given so far in the run (a certificate number met twice gets "_<IDid>"). The state must be
+// open for reading (printcli::openForReading); its shown check becomes this one.
+QVector<FileOutcome> writeCheck(AppState &state, Messenger &messenger, const checklist::Entry &e, const Outputs &o,
+                                QSet<QString> &used);
 
 // The file name (without folder) for a check's output in the batch forms: its certificate number
 // with the characters a file name cannot hold replaced, "sprawdzenie-<IDid>" without a number.
