@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/batchcli.h"
 #include "app/copycli.h"
 #include "app/importcli.h"
 #include "app/merolin.h"
@@ -44,19 +45,39 @@ struct Options {
                                               "w folderze albo w pustej bazie na serwerze i kończy."),
                                QStringLiteral("OLD.mdb")};
 
+    // Certificates as DCC documents, the list of checks, and outputs of many checks.
+    QCommandLineOption dcc{QStringLiteral("dcc"), QStringLiteral("Zapisuje świadectwo sprawdzenia jako DCC (XML) i kończy."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption list{QStringLiteral("list"), QStringLiteral("Wypisuje listę sprawdzeń (rozdzieloną tabulatorami).")};
+    QCommandLineOption pdfDir{QStringLiteral("pdf-dir"),
+                              QStringLiteral("Zapisuje wydruki wybranych sprawdzeń jako pliki PDF w folderze."),
+                              QStringLiteral("DIR")};
+    QCommandLineOption dccDir{QStringLiteral("dcc-dir"),
+                              QStringLiteral("Zapisuje świadectwa DCC wybranych sprawdzeń w folderze."), QStringLiteral("DIR")};
+    QCommandLineOption number{QStringLiteral("number"), QStringLiteral("Wybór: numer świadectwa (NumerS)."),
+                              QStringLiteral("NumerS")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("Wybór: sprawdzenia od dnia."),
+                            QStringLiteral("yyyy-mm-dd")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Wybór: sprawdzenia do dnia."), QStringLiteral("yyyy-mm-dd")};
+    QCommandLineOption gauge{QStringLiteral("gauge"),
+                             QStringLiteral("Wybór: czujnik o numerze fabrycznym albo ewidencyjnym."),
+                             QStringLiteral("NUMBER")};
+
     void addTo(QCommandLineParser &parser) const
     {
         parser.setApplicationDescription(QStringLiteral("Sprawdzanie czujników zegarowych"));
         // Qt's own help option describes itself in English; every text the user reads is Polish.
         parser.addOption(help);
         parser.addOptions({folder, server, copyTo, import, pdf, certificate, report, check, series, printDate});
+        parser.addOptions({dcc, list, pdfDir, dccDir, number, from, to, gauge});
     }
     // True when the arguments ask for no window: help, printing to a file, copying, or arguments
     // that are only answered with an error message.
     bool windowless(const QCommandLineParser &parser, bool parsed) const
     {
         return !parsed || parser.isSet(help) || parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)
-               || parser.isSet(copyTo) || parser.isSet(import);
+               || parser.isSet(copyTo) || parser.isSet(import) || parser.isSet(dcc) || parser.isSet(list)
+               || parser.isSet(pdfDir) || parser.isSet(dccDir);
     }
 };
 
@@ -106,6 +127,31 @@ int main(int argc, char **argv)
     if (parser.isSet(o.import)) {
         QTextStream out(stdout), err(stderr);
         return importcli::run(parser.value(o.import), parser.value(o.folder), parser.value(o.server), out, err);
+    }
+
+    if (parser.isSet(o.dcc) || parser.isSet(o.list) || parser.isSet(o.pdfDir) || parser.isSet(o.dccDir)) {
+        batchcli::Options b;
+        b.databaseFolder = parser.value(o.folder);
+        b.databaseServer = parser.value(o.server);
+        b.dcc = parser.value(o.dcc);
+        b.list = parser.isSet(o.list);
+        b.pdfDir = parser.value(o.pdfDir);
+        b.dccDir = parser.value(o.dccDir);
+        b.certificate = parser.isSet(o.certificate);
+        b.report = parser.isSet(o.report);
+        b.checks = parser.values(o.check);
+        b.number = parser.value(o.number);
+        b.from = parser.value(o.from);
+        b.to = parser.value(o.to);
+        b.gauge = parser.value(o.gauge);
+        b.series = parser.value(o.series);
+        b.printDate = parser.value(o.printDate);
+        QTextStream out(stdout), err(stderr);
+        if (parser.isSet(o.pdf)) {
+            err << "Podaj jedno z: --pdf PLIK, --dcc PLIK, --list, --pdf-dir/--dcc-dir FOLDER." << Qt::endl;
+            return 1;
+        }
+        return batchcli::run(b, out, err);
     }
 
     if (parser.isSet(o.pdf) || parser.isSet(o.certificate) || parser.isSet(o.report)) {

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -272,6 +273,43 @@ private slots:
             p->SSCommand12->click();
             QCOMPARE(r.f.msg.texts(), QStringList{"<chooseSaveFile>"});
             QCOMPARE(p->SSCommand12->toolTip(), QStringLiteral("Zapisz jako PDF"));
+        });
+    }
+
+    // "Zapisz DCC": the shown certificate as a schema-valid DCC in the file the user names (with
+    // the texts and readings of the check); the laboratory's files are refused, every byte kept.
+    void savingTheCertificateAsDcc()
+    {
+        CertificateRun r;
+        const QString xml = r.f.folder + "/swiadectwo.xml";
+        r.open([&](DrukS *p) {
+            QCOMPARE(p->SSCommandDcc->text(), QStringLiteral("Zapisz DCC"));
+            r.f.msg.clear();
+            r.f.msg.saveFileAnswers << r.f.folder + "/swiadectwo";
+            p->SSCommandDcc->click();
+            QCOMPARE(r.f.msg.lastProposedFile, r.f.folder + "/DCC_S-" + QString::number(r.check) + ".xml");
+            QCOMPARE(r.f.msg.lastText(), "Zapisano świadectwo DCC w pliku:\r\n" + xml);
+            const QByteArray doc = readAll(xml);
+            QVERIFY(doc.contains("<dcc:uniqueIdentifier>S/" + QByteArray::number(r.check) + "</dcc:uniqueIdentifier>"));
+            QVERIFY(doc.contains("Uwagi do sprawdzenia"));
+            QVERIFY(doc.contains(" -4.5 "));   // point 50 upward, in the gauge's format
+            const QString schemas = QFileInfo(QFINDTESTDATA("data/dcc/dcc.xsd")).absolutePath();
+            QProcess lint;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XML_CATALOG_FILES", schemas + "/catalog.xml");
+            lint.setProcessEnvironment(env);
+            lint.setProcessChannelMode(QProcess::MergedChannels);
+            lint.start("xmllint", {"--nonet", "--noout", "--schema", schemas + "/dcc.xsd", xml});
+            QVERIFY2(lint.waitForFinished(60000) && lint.exitCode() == 0, qPrintable(QString::fromUtf8(lint.readAll())));
+
+            const QString captions = r.f.folder + "/DrukS.TXT";
+            const QByteArray before = readAll(captions);
+            r.f.msg.clear();
+            r.f.msg.saveFileAnswers << captions;
+            p->SSCommandDcc->click();
+            QVERIFY2(r.f.msg.lastText().contains("plik sterujący wydrukiem świadectwa; świadectwo DCC nie może go zastąpić"),
+                     qPrintable(r.f.msg.lastText()));
+            QCOMPARE(readAll(captions), before);
         });
     }
 

@@ -1,5 +1,7 @@
 #include "app/merolin.h"
 
+#include "app/drukujwiele.h"
+
 #include "app/appstate.h"
 #include "store/files.h"
 #include "app/gaugecommands.h"
@@ -167,6 +169,10 @@ void Merolin::buildMenu()
     });
     actWykresDoSchowka = act(druk, QStringLiteral("&3. Wykres do schowka"), [this] { m_results->copyChart(); });
     actDaneDoSchowka = act(druk, QStringLiteral("&4. Dane do schowka"), [this] { m_results->copyData(); });
+    act(spr, QStringLiteral("Drukuj wiele…"), [this] {
+        DrukujWiele window(m_state, this);
+        window.exec();
+    });
 
     QMenu *ust = mb->addMenu(QStringLiteral("&Ustawienia"));
     QMenu *zrodlo = ust->addMenu(QStringLiteral("&Źródło danych pomiarowych"));

@@ -19,89 +19,45 @@
 
 namespace printcli {
 
-namespace {
-
-// Notices of start-up and of the caption file go to standard error; nothing is asked.
-class StreamMessenger : public Messenger {
-public:
-    explicit StreamMessenger(QTextStream &err) : m_err(err) {}
-    void beep() override {}
-    bool prompt(const QString &, const QString &, QString &) override { return false; }
-    QString chooseFile(const QString &, const QString &, const QString &, const QString &) override
-    {
-        return QString();
-    }
-
-protected:
-    int show(const Message &m) override
-    {
-        QString t = m.text;
-        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        m_err << t << Qt::endl;
-        return NIE;
-    }
-
-private:
-    QTextStream &m_err;
-};
-
-} // namespace
-
-int run(const Options &o, QTextStream &err)
+int StreamMessenger::show(const Message &m)
 {
-    if (o.certificate == o.report) {
-        err << "Podaj jeden rodzaj wydruku: --certificate albo --report." << Qt::endl;
-        return 1;
-    }
-    if (o.pdf.isEmpty()) {
-        err << "Podaj plik wydruku: --pdf PLIK." << Qt::endl;
-        return 1;
-    }
-    bool idOk = false;
-    const qint64 checkId = o.check.toLongLong(&idOk);
-    if (!idOk) {
-        err << "Podaj numer sprawdzenia (IDid): --check N." << Qt::endl;
-        return 1;
-    }
-    int series = 1;
-    if (!o.series.isEmpty()) {
-        if (o.certificate || (o.series != QLatin1String("1") && o.series != QLatin1String("2"))) {
-            err << "Seria (--series) to 1 albo 2, i tylko dla raportu." << Qt::endl;
-            return 1;
-        }
-        series = o.series.toInt();
-    }
-    if (!o.printDate.isEmpty() && !certtexts::isPrintDate(o.printDate)) {
-        err << "Niepoprawna data wydruku „" << o.printDate << "”; stosowany w programie format RRRR-MM-DD."
-            << Qt::endl;
-        return 1;
-    }
+    QString t = m.text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_err << t << Qt::endl;
+    return NIE;
+}
 
-    StreamMessenger messenger(err);
-    AppState state(&messenger);
-    state.portTester = nullptr;   // printing never needs the device
-    startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
-    // Refused before anything is opened: the laboratory's files are never written over.
-    if (const QString refusal = outputRefusal(o.pdf, OutputKind::Pdf, state.ownFiles()); !refusal.isEmpty()) {
-        err << refusal << Qt::endl;
-        return 4;
-    }
-    if (const QString problem = folderPathProblem(state.DatabaseFolder);
-        state.DatabaseServer.isEmpty() && !problem.isEmpty()) {
+int openForReading(AppState &state, QTextStream &err)
+{
+    if (!state.DatabaseServer.isEmpty())
+        return startup::RunFirst(state) ? 0 : 2;
+    if (const QString problem = folderPathProblem(state.DatabaseFolder); !problem.isEmpty()) {
         err << problem << Qt::endl;
         return 2;
     }
-    // A print never creates a database file.
-    if (state.DatabaseServer.isEmpty()
-        && findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
+    // An output never creates a database file.
+    if (findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
         err << "Brak bazy danych " << Database::kFileName << " w folderze "
             << QDir::toNativeSeparators(state.DatabaseFolder) << "." << Qt::endl;
         return 2;
     }
-    if (!startup::RunFirst(state))
+    // Read beside a program that may be working on the file: its hold is not taken, nothing is written.
+    const Database::OpenResult res = state.db().OpenBazaReadOnly(state.DatabaseFolder);
+    if (!res.ok()) {
+        err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder,
+                                                res.detail))
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            << Qt::endl;
         return 2;
+    }
+    state.reloadSettings();
+    state.applySettingsGlobals();
+    return 0;
+}
 
+int prepareCheck(AppState &state, qint64 checkId, int series, const QString &printDate, QTextStream &err)
+{
     QString dbError;
     std::optional<Record> check = readCheck(state.db(), checkId, &dbError);
     if (!check) {
@@ -145,7 +101,53 @@ int run(const Options &o, QTextStream &err)
         check->set(QStringLiteral("Op%1").arg(op), t.isEmpty() ? QVariant() : QVariant(t));
     }
     state.currentCheck = check;
-    state.PrintDate = o.printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.printDate;
+    state.PrintDate = printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : printDate;
+    return 0;
+}
+
+int run(const Options &o, QTextStream &err)
+{
+    if (o.certificate == o.report) {
+        err << "Podaj jeden rodzaj wydruku: --certificate albo --report." << Qt::endl;
+        return 1;
+    }
+    if (o.pdf.isEmpty()) {
+        err << "Podaj plik wydruku: --pdf PLIK." << Qt::endl;
+        return 1;
+    }
+    bool idOk = false;
+    const qint64 checkId = o.check.toLongLong(&idOk);
+    if (!idOk) {
+        err << "Podaj numer sprawdzenia (IDid): --check N." << Qt::endl;
+        return 1;
+    }
+    int series = 1;
+    if (!o.series.isEmpty()) {
+        if (o.certificate || (o.series != QLatin1String("1") && o.series != QLatin1String("2"))) {
+            err << "Seria (--series) to 1 albo 2, i tylko dla raportu." << Qt::endl;
+            return 1;
+        }
+        series = o.series.toInt();
+    }
+    if (!o.printDate.isEmpty() && !certtexts::isPrintDate(o.printDate)) {
+        err << "Niepoprawna data wydruku „" << o.printDate << "”; stosowany w programie format RRRR-MM-DD."
+            << Qt::endl;
+        return 1;
+    }
+
+    StreamMessenger messenger(err);
+    AppState state(&messenger);
+    state.portTester = nullptr;   // printing never needs the device
+    startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
+    // Refused before anything is opened: the laboratory's files are never written over.
+    if (const QString refusal = outputRefusal(o.pdf, OutputKind::Pdf, state.ownFiles()); !refusal.isEmpty()) {
+        err << refusal << Qt::endl;
+        return 4;
+    }
+    if (const int code = openForReading(state, err))
+        return code;
+    if (const int code = prepareCheck(state, checkId, series, o.printDate, err))
+        return code;
 
     QString writeError;
     bool ok = false, refused = false;

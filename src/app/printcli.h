@@ -1,11 +1,42 @@
 #pragma once
 // Printing from the command line: a printout of one check written as a PDF file without showing any
 // window, for scripts and batch work.
+#include "ui/messages.h"
+
 #include <QString>
 
+class AppState;
 class QTextStream;
 
 namespace printcli {
+
+// Notices of start-up and of the caption files go to a stream; nothing is asked.
+class StreamMessenger : public Messenger {
+public:
+    explicit StreamMessenger(QTextStream &err) : m_err(err) {}
+    void beep() override {}
+    bool prompt(const QString &, const QString &, QString &) override { return false; }
+    QString chooseFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+
+protected:
+    int show(const Message &m) override;
+
+private:
+    QTextStream &m_err;
+};
+
+// Opens the database the state names (startup::chooseDatabase) for reading, as every output of
+// the command line does: a file beside a program that may be working on it, without the writer's
+// hold and without changing it; a server as at start-up. 0, or 2 with the reason on `err`.
+int openForReading(AppState &state, QTextStream &err);
+
+// Loads the check as printing shows it into the state: its gauge, the stored series evaluated (the
+// first always, then `series` for the readings), its texts as the text window would propose them
+// (nothing stored), PrintDate (empty: today). 0, or 3 with the reason on `err`.
+int prepareCheck(AppState &state, qint64 checkId, int series, const QString &printDate, QTextStream &err);
 
 struct Options {
     QString databaseFolder;   // empty: the remembered folder, else the default one

@@ -1,5 +1,8 @@
 #include "print/preview.h"
 
+#include "print/dcc.h"
+#include "print/printcommands.h"
+
 #include "app/appstate.h"
 #include "print/captionwindows.h"
 #include "print/certificate.h"
@@ -533,7 +536,52 @@ DrukS::DrukS(AppState &state, CertificateData &data, QWidget *parent)
       m_data(data), m_printout(data)
 {
     PageNo = 1;
+    SSCommandDcc = new QToolButton(SSPanel1);
+    SSCommandDcc->setObjectName(QStringLiteral("SSCommandDcc"));
+    SSCommandDcc->setToolTip(QStringLiteral("Zapisz świadectwo jako DCC (XML)"));
+    SSCommandDcc->setGeometry(twRect(6950, 30, 1800, 345));
+    SSCommandDcc->setAutoRaise(true);
+    SSCommandDcc->setText(QStringLiteral("Zapisz DCC"));
+    connect(SSCommandDcc, &QToolButton::clicked, this, &DrukS::saveDcc);
     start();
+}
+
+void DrukS::saveDcc()
+{
+    // The document carries what this preview shows: its check, gauge and date of issue.
+    DccData d = printing::dccData(m_state);
+    d.check = m_data.check;
+    d.gauge = m_data.gauge;
+    d.PrintDate = m_data.PrintDate;
+    d.ValueFormat = m_data.ValueFormat;
+    if (const QString why = dcc::problem(d); !why.isEmpty()) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(why, 2, 16, kUwaga);
+        return;
+    }
+    QString path = m_state.msg().chooseSaveFile(QStringLiteral("Zapisz świadectwo DCC"),
+                                                 QStringLiteral("Świadectwo DCC (*.xml)"), m_state.DatabaseFolder,
+                                                 dcc::fileStem(d.check) + QStringLiteral(".xml"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xml");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString err;
+    bool refused = false;
+    const bool ok = dcc::save(d, path, m_state.ownFiles(), &err, &refused);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(refused ? err
+                                        : QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
+                                              + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
+                                2, 16, kUwaga);
+        return;
+    }
+    m_state.msg().Komunikat(QStringLiteral("Zapisano świadectwo DCC w pliku:") + m_state.NewLine
+                                + QDir::toNativeSeparators(path),
+                            2, 64, QStringLiteral("Info"));
 }
 
 CaptionTable &DrukS::captionTable() { return m_data.captions; }

@@ -146,6 +146,10 @@ public:
 
     CaptionTable &captionTable() override;
 
+    QToolButton *SSCommandDcc = nullptr;   // "Zapisz DCC"
+    // "Zapisz DCC": the certificate as a DCC document in a file the user names.
+    void saveDcc();
+
 protected:
     Printout &printout() override { return m_printout; }
     void drawShownPage(Surface &s, double zoom) override;

@@ -30,6 +30,20 @@ CertificateData certificateData(const AppState &state)
     return d;
 }
 
+DccData dccData(AppState &state)
+{
+    DccData d;
+    d.check = state.currentCheck.value_or(Record());
+    d.gauge = state.currentGauge.value_or(Record());
+    d.settings = state.settings;
+    d.CompanyName = state.CompanyName;
+    d.PrintDate = state.PrintDate;
+    d.ValueFormat = state.ValueFormat;
+    d.N = state.LastPointIndex;
+    dcc::loadFirstSeries(state.db(), d, state.ApplyDeviceDeviations);
+    return d;
+}
+
 ReportData reportData(AppState &state)
 {
     ReportData d;

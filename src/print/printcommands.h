@@ -3,6 +3,7 @@
 // the default certificate texts ("&Ustawienia" / "&Tekst świadectwa"), and what the command line
 // prints. They work on the shown check of the shared state.
 #include "print/certificate.h"
+#include "print/dcc.h"
 #include "print/report.h"
 
 #include <QImage>
@@ -19,6 +20,10 @@ QImage logo(const QString &databaseFolder);
 // The certificate of the shown check as the shared state holds it (texts, results, PrintDate); the
 // captions are left for the preview or the caller to read.
 CertificateData certificateData(const AppState &state);
+
+// The certificate of the shown check as a DCC document: what certificateData() holds, the settings
+// record's measuring device and the first series' errors read from the database.
+DccData dccData(AppState &state);
 
 // The test report of the shown check: its texts and results, the gauge, the additional measurements;
 // the readings of a series are loaded by report::WypTablica, the captions by the preview or the caller.

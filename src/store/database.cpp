@@ -21,6 +21,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cmath>
 
 namespace {
@@ -120,6 +123,7 @@ void Database::close()
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
     }
+    releaseHold();
     m_path.clear();
     m_damaged = false;
     m_lost = false;
@@ -176,21 +180,66 @@ bool Database::failed(const QSqlError &e, QString *error) const
     return false;
 }
 
-bool Database::holdExclusively(QSqlError *why)
+namespace {
+// The byte of the file the writer's hold locks: past the engine's own lock bytes (which begin at
+// 1 GiB and take 512 bytes), so readers, who take only the engine's shared lock, never meet it.
+constexpr off_t kHoldByte = off_t(0x40000000) + 0x400;
+} // namespace
+
+bool Database::holdExclusively(QSqlError *why, bool *inUse)
 {
-    // The engine keeps every lock it takes until the connection closes; an exclusive transaction
-    // takes the lock that keeps every other program out. The operating system drops it with the
-    // process, so a program that was killed leaves nothing behind that blocks the next start.
+    // The hold is a lock of the open file itself (not of the process): a second program, or a second
+    // opening in this one, is refused, and the operating system drops it with the process, so a
+    // program that was killed leaves nothing behind that blocks the next start. Readers of the
+    // command line do not take it and read beside the program.
+    *inUse = false;
+    releaseHold();
+    // False only when another open file holds the byte.
+    auto take = [this] {
+        m_holdFd = ::open(QFile::encodeName(m_db.databaseName()).constData(), O_RDWR | O_CLOEXEC);
+        if (m_holdFd < 0)
+            return true;   // not there yet: taken once the engine has made the file
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kHoldByte;
+        fl.l_len = 1;
+        if (::fcntl(m_holdFd, F_OFD_SETLK, &fl) == 0)
+            return true;
+        const int e = errno;
+        releaseHold();
+        return e != EAGAIN && e != EACCES;
+    };
+    if (!take()) {
+        *inUse = true;
+        return false;
+    }
+    // The engine's own write lock, taken and given back at once: a damaged header fails here, and a
+    // reader that holds its shared lock for long makes this wait, then fail.
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) || !q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+    if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
         *why = q.lastError();
+        *inUse = isInUse(*why);
+        releaseHold();
         return false;
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         *why = q.lastError();
+        releaseHold();
+        return false;
+    }
+    if (m_holdFd < 0 && !take()) {
+        *inUse = true;
         return false;
     }
     return true;
+}
+
+void Database::releaseHold()
+{
+    if (m_holdFd >= 0)
+        ::close(m_holdFd);
+    m_holdFd = -1;
 }
 
 bool Database::isIntact(QString *detail)
@@ -445,9 +494,10 @@ Database::OpenResult Database::OpenBaza(const QString &folder, IntegrityCheck ch
     };
     // A damaged header fails here already; a program holding the file makes this wait, then fail.
     QSqlError why;
-    if (!holdExclusively(&why))
-        return refuse(isInUse(why) ? OpenStatus::InUse : isDamage(why) ? OpenStatus::Damaged : OpenStatus::OpenFailed,
-                      isInUse(why) ? QString() : why.text());
+    bool inUse = false;
+    if (!holdExclusively(&why, &inUse))
+        return refuse(inUse ? OpenStatus::InUse : isDamage(why) ? OpenStatus::Damaged : OpenStatus::OpenFailed,
+                      inUse ? QString() : why.text());
     QString finding;
     const bool deferred = check == IntegrityCheck::Deferred;
     if (exists && !(deferred ? looksWhole(&finding) : isIntact(&finding)))
@@ -456,6 +506,61 @@ Database::OpenResult Database::OpenBaza(const QString &folder, IntegrityCheck ch
     r.status = exists ? OpenStatus::Opened : OpenStatus::Created;
     if (exists && deferred)
         startIntegrityCheck();
+    return r;
+}
+
+Database::OpenResult Database::OpenBazaReadOnly(const QString &folder)
+{
+    close();
+    OpenResult r;
+    const QDir dir(folder);
+    r.path = dir.filePath(QLatin1String(kFileName));
+    if (folder.isEmpty() || !dir.exists()) {
+        r.status = OpenStatus::FolderMissing;
+        return r;
+    }
+    const QString file = findFileNoCase(folder, QLatin1String(kFileName));
+    if (file.isEmpty()) {
+        r.status = OpenStatus::OpenFailed;
+        r.detail = QStringLiteral("brak pliku");
+        return r;
+    }
+    r.path = file;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.status = OpenStatus::OpenFailed;
+        r.detail = f.errorString();
+        return r;
+    }
+    const QByteArray head = f.read(100);
+    f.close();
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        r.status = (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB") ? OpenStatus::OldFormat
+                                                                                                 : OpenStatus::NotSqlite;
+        return r;
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QLatin1String(kBusyTimeoutOption) + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+    if (!m_db.open()) {
+        r.status = OpenStatus::OpenFailed;
+        r.detail = m_db.lastError().text();
+        close();
+        return r;
+    }
+    // The first read shows whether the engine can read the file at all.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError why = q.lastError();
+        r.status = isInUse(why) ? OpenStatus::InUse : isDamage(why) ? OpenStatus::Damaged : OpenStatus::OpenFailed;
+        r.detail = why.text();
+        q.finish();
+        close();
+        return r;
+    }
+    q.finish();
+    m_path = file;
+    r.status = OpenStatus::Opened;
     return r;
 }
 

@@ -88,6 +88,10 @@ public:
     // Called before anything is written (the store's own writes call it): true once the deferred
     // check has passed, waiting for it while it runs; false with the reason when the file is damaged.
     bool mayWrite(QString *error = nullptr);
+    // Opens Merolin.mdb of the folder for reading only, beside a program that may be working on it:
+    // the writer's hold is neither needed nor taken, nothing is restored, created or upgraded, and
+    // the engine refuses every write. A missing file is FolderMissing / OpenFailed as for OpenBaza.
+    OpenResult OpenBazaReadOnly(const QString &folder);
     // Opens the database on a PostgreSQL server, address "postgresql://USER@HOST[:PORT]/DBNAME"
     // (see ServerAddress). The password comes from PGPASSWORD or ~/.pgpass, never from the program.
     OpenResult OpenServer(const QString &address);
@@ -211,8 +215,11 @@ public:
 
 private:
     bool upgradeFields(QString *error);
-    // Takes the file for this connection alone; false when another program holds it.
-    bool holdExclusively(QSqlError *why);
+    // Takes the writer's hold on the file (one program writes to a file at a time) and checks that
+    // the engine can take its write lock; false when another program holds it (*inUse) or the
+    // engine refuses the file (*why).
+    bool holdExclusively(QSqlError *why, bool *inUse);
+    void releaseHold();
     // The engine's own check of the whole file; false with its first finding in *detail.
     bool isIntact(QString *detail);
     // What OpenBaza checks of a file whose whole check is deferred: the size its header gives against
@@ -241,6 +248,7 @@ private:
     // A damaged file is closed from inside a const read, hence mutable.
     mutable QSqlDatabase m_db;
     QString m_path;
+    int m_holdFd = -1;   // the writer's hold (see holdExclusively)
     mutable bool m_damaged = false;
     std::function<void()> m_onDamage;
     mutable bool m_lost = false;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -53,7 +54,9 @@ QString outputRefusal(const QString &target, OutputKind kind, const OwnFiles &ow
     const QString &databaseFile = ownFiles.databaseFile;
     const QString landing = landingPath(target);
     const QString shown = QDir::toNativeSeparators(target);
-    const QString what = kind == OutputKind::Pdf ? QStringLiteral("wydruk PDF") : QStringLiteral("obraz GIF");
+    const QString what = kind == OutputKind::Pdf   ? QStringLiteral("wydruk PDF")
+                         : kind == OutputKind::Gif ? QStringLiteral("obraz GIF")
+                                                   : QStringLiteral("świadectwo DCC");
     auto refusal = [&](const QString &role) {
         return QStringLiteral("Plik „%1” to %2; %3 nie może go zastąpić. Plik pozostawiono bez zmian; "
                               "podaj inną nazwę pliku.")
@@ -100,15 +103,35 @@ QString outputRefusal(const QString &target, OutputKind kind, const OwnFiles &ow
     QFile f(landing);
     QByteArray head;
     if (f.open(QIODevice::ReadOnly))
-        head = f.read(6);
-    const bool sameKind = kind == OutputKind::Pdf
-                              ? head.startsWith("%PDF-")
-                              : (head == QByteArrayLiteral("GIF87a") || head == QByteArrayLiteral("GIF89a"));
+        head = f.read(kind == OutputKind::Dcc ? 4096 : 6);
+    bool sameKind = false;
+    switch (kind) {
+    case OutputKind::Pdf:
+        sameKind = head.startsWith("%PDF-");
+        break;
+    case OutputKind::Gif:
+        sameKind = head == QByteArrayLiteral("GIF87a") || head == QByteArrayLiteral("GIF89a");
+        break;
+    case OutputKind::Dcc: {
+        // An XML document whose first element is a DCC: anything else (a text, another XML file)
+        // may be the laboratory's.
+        const QString text = QString::fromUtf8(head);
+        const qsizetype root = text.indexOf(QRegularExpression(QStringLiteral("<(?![?!])")));
+        sameKind = text.trimmed().startsWith(QLatin1Char('<')) && root >= 0
+                   && QRegularExpression(QStringLiteral("^<([A-Za-z_][\\w.-]*:)?digitalCalibrationCertificate[\\s>/]"))
+                          .match(text.mid(root))
+                          .hasMatch();
+        break;
+    }
+    }
     if (sameKind)
         return QString();
+    const QString kindText = kind == OutputKind::Pdf   ? QStringLiteral("plikiem PDF")
+                             : kind == OutputKind::Gif ? QStringLiteral("obrazem GIF")
+                                                       : QStringLiteral("świadectwem DCC (XML)");
     return QStringLiteral("Plik „%1” już istnieje i nie jest %2; %3 nie może go zastąpić. Plik pozostawiono "
                           "bez zmian; podaj inną nazwę pliku.")
-        .arg(shown, kind == OutputKind::Pdf ? QStringLiteral("plikiem PDF") : QStringLiteral("obrazem GIF"), what);
+        .arg(shown, kindText, what);
 }
 
 QString folderPathProblem(const QString &folder)
