@@ -299,7 +299,8 @@ private slots:
             p->SSCommand2->click();
             onModal([&](QWidget *w) {
                 auto *ed = qobject_cast<OpisDruk *>(w);
-                QCOMPARE(ed->Grid1->rowCount(), 100);
+                // A new database's DrukS.TXT: one row for each caption the certificate prints.
+                QCOMPARE(ed->Grid1->rowCount(), 47);
                 QCOMPARE(ed->windowTitle(), QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"));
                 onModal([&](QWidget *o) {
                     auto *f = qobject_cast<OknoF *>(o);
@@ -321,8 +322,8 @@ private slots:
             QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
         });
         const QByteArray bytes = readAll(file);
-        QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;43;\r\n"));
-        QVERIFY(bytes.startsWith("1;1;1;\r\n"));
+        QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;Wzorcowanie wykona\xb3: ;\r\n"));
+        QVERIFY(bytes.startsWith("1;Data wydruku: ;Data wydruku: ;\r\n"));
 
         // "&Anuluj" leaves the file and the table as they were; the page is still redrawn at 1:1.
         r.open([&](DrukS *p) {
@@ -334,7 +335,7 @@ private slots:
             }, "OpisDruk");
             p->SSCommand10->click();
             QCOMPARE(p->zoom(), 1.0);
-            QCOMPARE(p->captionTable().caption(1), QStringLiteral("1"));
+            QCOMPARE(p->captionTable().caption(1), QStringLiteral("Data wydruku: "));
         });
         QCOMPARE(readAll(file), bytes);
     }

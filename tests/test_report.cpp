@@ -73,6 +73,9 @@ ReportData reportOf(int N, double skok = 100)
     }
     d.MaxAbsError = N / 10.0;
     captions::fillNumbered(d.captions);
+    // Each header block labelled on one line, as the program's own wording does.
+    for (int n : {4, 5, 7, 8, 10, 11})
+        d.captions.setCell(n, CaptionTable::Polish, QString());
     return d;
 }
 
@@ -297,15 +300,15 @@ private slots:
         QCOMPARE(t.value("3,2 [µm]").x, 9500.0);
         QCOMPARE(t.value("3,0 [µm]").x, 9500.0);   // the spread of indications
 
-        // A long Op1 stops at y 4150; the next block follows the last printed line.
+        // A long Op1 is printed whole; the next block follows its last line.
         QStringList many;
         for (int i = 1; i <= 20; ++i)
             many << QStringLiteral("wiersz %1").arg(i);
         d.check.set("Op1", many.join("\r\n"));
         t = texts(page(d, 1));
-        QVERIFY(t.contains("wiersz 11") && !t.contains("wiersz 12"));   // 2000 + 200 * 10 = 4000, then 4200 > 4150
+        QVERIFY(t.contains("wiersz 11") && t.contains("wiersz 20"));
         QCOMPARE(t.value("wiersz 11").y, 4000.0);
-        QCOMPARE(t.value("Warunki").y, 4250.0);
+        QCOMPARE(t.value("Warunki").y, 2000.0 + 200 * 20 + 50);
     }
 
     // The results block of a report of series 2 is series 2's, the hysteresis included, beside its
@@ -376,7 +379,7 @@ private slots:
         QVERIFY(t.contains("120 [g]"));             // spread 1220 - 1100
         QVERIFY(t.contains("52 [g]") && t.contains("0,51 [N]"));
         QVERIFY(t.contains("3,0 [µm]"));            // largest spread of the repeatability columns (-1..2)
-        QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75"));
+        QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75 [N]"));
         QVERIFY(t.contains("1,5 [µm]"));
         QVERIFY(hasText(r, "382/3"));
 
@@ -546,10 +549,11 @@ private slots:
             p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<Kept>(printed); };
             p->SSCommand3->click();
             QStringList footers;
+            // A new database's DrukR.TXT carries the program's wording.
             for (const QString &t : printed.texts())
-                if (t.startsWith("38"))
+                if (t.startsWith("Strona "))
                     footers << t;
-            QCOMPARE(footers, (QStringList{"381/5", "382/5", "383/5", "384/5", "385/5"}));
+            QCOMPARE(footers, (QStringList{"Strona 1/5", "Strona 2/5", "Strona 3/5", "Strona 4/5", "Strona 5/5"}));
             QCOMPARE(p->Label1->text(), QStringLiteral("4/5"));
 
             // Without a printer the whole report goes into the PDF file the user names.
@@ -587,7 +591,7 @@ private slots:
             QFile::copy(pdf, qEnvironmentVariable("MEROLIN_KEEP_PDF"));
         const QString html = pdfText(pdf, true);
         QCOMPARE(html.count("<page "), 5);
-        QVERIFY(html.contains(">12027-03-04</word>"));
+        QVERIFY(html.contains(">2027-03-04</word>"));
         QVERIFY(html.contains(">zębaty</word>"));
         // The second series' readings (9,0 and -9,0) fill the table; point 0's upward value sits at
         // ((1050 + 1000) / 20, (4050 - 1000 + 1000) / 20) points.
@@ -596,7 +600,7 @@ private slots:
         QVERIFY(m.hasMatch());
         QVERIFY(std::abs(m.captured(1).toDouble() - 102.5) < 1);
         QVERIFY(std::abs(m.captured(2).toDouble() - 202.5) < 2);   // no logo: the page moves up by 1000
-        QVERIFY(pdfText(pdf).contains("385/5"));
+        QVERIFY(pdfText(pdf).contains("Strona 5/5"));
 
         // A series the check does not have: nothing to print.
         QProcess q;

@@ -70,6 +70,7 @@ public:
     QToolButton *SSCommand8 = nullptr;   // "Zapisz obraz na dysku"
     QToolButton *SSCommand9 = nullptr;   // "Kopiuj do schowka"
     QToolButton *SSCommand10 = nullptr;  // "Edycja pliku językowego"
+    QToolButton *SSCommand13 = nullptr;  // "Numery opisów": each caption's number in place of its text
     QComboBox *Combo2 = nullptr;         // caption language, hidden
     QScrollBar *Pio = nullptr;           // vertical
     QScrollBar *Poz = nullptr;           // horizontal
@@ -91,6 +92,7 @@ public:
     void savePicture();
     void copyToClipboard();
     void editCaptions();
+    void showCaptionNumbers(bool on);
 
     // Draws the shown page on the page picture again.
     void redraw();
@@ -105,6 +107,7 @@ protected:
     virtual void drawShownPage(Surface &s, double zoom) = 0;
     virtual void turnPage(bool forward) = 0;
     virtual QString pageLabel() const = 0;
+    virtual void setCaptionNumbers(bool on) = 0;
 
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -151,10 +154,12 @@ protected:
     void drawShownPage(Surface &s, double zoom) override;
     void turnPage(bool forward) override;
     QString pageLabel() const override;
+    void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
 
 private:
     CertificateData &m_data;
     CertificatePrintout m_printout;
+    int m_sheet = 0;   // the sheet shown, over both pages
 };
 
 // The test report: the pages of the sequence in order.
@@ -189,9 +194,12 @@ protected:
     void drawShownPage(Surface &s, double zoom) override;
     void turnPage(bool forward) override;
     QString pageLabel() const override;
+    void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
 
 private:
     ReportData &m_data;
     ReportPrintout m_printout;
     ReportPager m_pager;
+    int m_sheet = 0;     // the sheet of the shown page
+    QString m_label;     // "k/n" over every sheet
 };
