@@ -108,7 +108,7 @@ void sheetHead(Layout &l, int number, int total)
     p.DrP(0, 0, date, TextAlign::Left);
     p.DrP(10000, 0, pageNo, TextAlign::Right);
     // The number stays clear of the date and the page: centred, or moved aside, or smaller.
-    const double from = p.layoutWidth(date) + 200, to = 10000 - p.layoutWidth(pageNo) - 200;
+    const double from = p.layoutWidth(date) + 300, to = 10000 - p.layoutWidth(pageNo) - 300;
     double points = 10;
     while (points > 6 && p.layoutWidth(title) > to - from) {
         points -= 0.5;
