@@ -291,6 +291,56 @@ private slots:
         });
     }
 
+    // Long remarks move the results table onto a further sheet: the indicator, the page turning and
+    // the printed pages count every sheet. The switch shows caption numbers in the preview only.
+    void longRemarksAndCaptionNumbers()
+    {
+        CertificateRun r;
+        QStringList remarks;
+        for (int i = 1; i <= 40; ++i)
+            remarks << QStringLiteral("uwaga %1").arg(i);
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            c->Text9->setPlainText(remarks.join('\n'));
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukS *>(w);
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/3"));
+            QStringList labels;
+            for (int i = 0; i < 3; ++i) {
+                p->SSCommand2->click();
+                labels << p->Label1->text();
+            }
+            p->SSCommand1->click();
+            labels << p->Label1->text();
+            QCOMPARE(labels, (QStringList{"2/3", "3/3", "3/3", "2/3"}));
+
+            const QImage words = p->Picture1->image();
+            QCOMPARE(p->SSCommand13->text(), QStringLiteral("Numery opisów"));
+            p->SSCommand13->click();
+            QVERIFY(p->Picture1->image() != words);
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/3"));
+
+            // Printed with the captions' texts whatever the switch shows.
+            RecordingSurface printed;
+            p->hasPrinter = [] { return true; };
+            p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<KeptPrinter>(printed); };
+            p->SSCommand3->click();
+            QCOMPARE(printed.of(RecordingSurface::Op::NewPage).size(), 2);
+            QVERIFY(printed.texts().contains(QStringLiteral("Strona 3/3")));
+            QVERIFY(printed.texts().contains(QStringLiteral("Uwagi:")));
+            QVERIFY(printed.texts().contains(QStringLiteral("uwaga 40")));
+            QVERIFY(!printed.texts().contains(QStringLiteral("45")));
+            QVERIFY(p->SSCommand13->isChecked());
+            p->SSCommand13->click();
+            QCOMPARE(p->Picture1->image(), words);
+            p->close();
+        }, "DrukS");
+        r.f.window().actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+    }
+
     void captionEditor()
     {
         CertificateRun r;

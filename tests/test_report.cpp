@@ -708,6 +708,41 @@ private slots:
         }
     }
 
+    // A head too long for its pages: each page of the report continues on a second sheet; the
+    // indicator and the turning go through every sheet, and back.
+    void reportWindowWithALongHead()
+    {
+        StoredReport s;
+        s.f.window();
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            QStringList many;
+            for (int i = 1; i <= 30; ++i)
+                many << QStringLiteral("wiersz %1").arg(i);
+            c->Text1->setPlainText(many.join('\n'));
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukR *>(w);
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/10"));
+            QStringList labels;
+            for (int i = 0; i < 10; ++i) {
+                p->SSCommand2->click();
+                labels << p->Label1->text();
+            }
+            QCOMPARE(labels, (QStringList{"2/10", "3/10", "4/10", "5/10", "6/10", "7/10", "8/10", "9/10", "10/10", "10/10"}));
+            labels.clear();
+            for (int i = 0; i < 10; ++i) {
+                p->SSCommand1->click();
+                labels << p->Label1->text();
+            }
+            QCOMPARE(labels, (QStringList{"9/10", "8/10", "7/10", "6/10", "5/10", "4/10", "3/10", "2/10", "1/10", "1/10"}));
+            p->close();
+        }, "DrukR");
+        s.f.window().actRaport->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+    }
+
     void reportWindow()
     {
         StoredReport s;

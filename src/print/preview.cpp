@@ -425,7 +425,11 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
     bool refused = false;
+    const bool numbers = SSCommand13->isChecked();
+    // The numbers are a view of the preview; paper and PDF carry the captions' texts.
+    setCaptionNumbers(false);
     const bool ok = printout::writePdf(printout(), path, m_state.ownFiles(), &err, &refused);
+    setCaptionNumbers(numbers);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         m_state.msg().beep();
@@ -455,7 +459,10 @@ void PrintPreview::printAll()
     bool ok = printer != nullptr;
     if (printer) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool numbers = SSCommand13->isChecked();
+        setCaptionNumbers(false);
         ok = printout::printAll(printout(), *printer);
+        setCaptionNumbers(numbers);
         QApplication::restoreOverrideCursor();
         if (!ok)
             if (auto *d = dynamic_cast<DocumentSurface *>(printer.get()))
@@ -639,8 +646,11 @@ void DrukR::turnPage(bool forward)
     else
         m_pager.previous();
     PageNo = m_pager.PageNo;
+    const bool moved = before != m_pager.PageNo || beforeIndex != m_pager.ExtraPageIndex;
+    if (!moved)
+        return;   // the last (or first) page of the sequence: the sheet shown stays
     m_sheet = 0;
-    if (!forward && (before != m_pager.PageNo || beforeIndex != m_pager.ExtraPageIndex)) {
+    if (!forward) {
         // Back onto the last sheet of the previous page.
         const int p = PageNo == 2 && m_data.mainPageCount() == 2 ? 3 : PageNo;
         for (const report::Sheet &sh : all)
