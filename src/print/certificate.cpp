@@ -40,7 +40,9 @@ struct Layout {
     double shift;
     QString cap(int n) const
     {
-        return d.captionNumbers ? QString::number(n) : d.captions.caption(n, d.languageIndex);
+        const QString text = d.captionNumbers ? QString::number(n) : d.captions.caption(n, d.languageIndex);
+        p.noteCaption(n, text);
+        return text;
     }
 };
 
@@ -259,6 +261,7 @@ int layOut(Surface &s, double zoom, int pageNo, const CertificateData &d, int sh
 {
     page::Painter p(s, zoom);
     p.setTargetSheet(sheet);
+    p.collectCaptions(d.captionHits);
     const double shift = d.Wysokosc.isNull() || !d.Wysokosc.isValid() ? 0 : 1000.0 * d.Wysokosc.toDouble();
     Layout l{p, d, shift};
     p.setShift(shift);

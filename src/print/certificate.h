@@ -9,6 +9,7 @@
 #include <QString>
 
 class Surface;
+struct CaptionHit;
 
 struct CertificateData {
     Record check;          // the check with its texts Op1..Op9 and its first-series results
@@ -20,6 +21,7 @@ struct CertificateData {
     int languageIndex = 0;
     QImage logo;           // Logo.jpg of the database folder; null when there is none
     bool captionNumbers = false;   // each caption printed as its number (the preview's switch)
+    QVector<CaptionHit> *captionHits = nullptr;   // where the captions are drawn, when set
 };
 
 namespace certificate {

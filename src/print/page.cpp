@@ -70,8 +70,32 @@ void Painter::newSheet()
     m_sheets = std::max(m_sheets, m_sheet + 1);
 }
 
+void Painter::noteCaption(int n, const QString &text)
+{
+    if (m_hits && !text.trimmed().isEmpty())
+        m_pending.append({n, text.trimmed(), text.trimmed()});
+}
+
 void Painter::DrP(double x, double y, const QString &text, TextAlign align)
 {
+    if (m_hits && !text.trimmed().isEmpty()) {
+        const QString t = text.trimmed();
+        for (int i = 0; i < m_pending.size(); ++i) {
+            Pending &c = m_pending[i];
+            const qsizetype at = c.rest.indexOf(t);
+            if (at < 0 && !t.startsWith(c.text))
+                continue;
+            if (drawing()) {
+                const double w = m_s.textWidth(text);
+                const double left = sx(x) - (align == TextAlign::Center ? w / 2 : align == TextAlign::Right ? w : 0);
+                m_hits->append({QRectF(left, sy(y), w, m_s.textHeight(text)), c.caption});
+            }
+            c.rest = at < 0 ? QString() : c.rest.mid(at + t.size()).trimmed();
+            if (c.rest.isEmpty())
+                m_pending.removeAt(i);
+            break;
+        }
+    }
     if (drawing())
         m_s.drawText(sx(x), sy(y), text, align);
 }

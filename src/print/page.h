@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +45,12 @@ public:
     // Sheets the page has taken so far.
     int sheetCount() const { return m_sheets; }
     bool drawing() const { return m_sheet == m_target; }
+
+    // Collects where the captions are drawn into `hits` (null: nothing is collected).
+    void collectCaptions(QVector<CaptionHit> *hits) { m_hits = hits; }
+    // The page procedure took caption n with this text: the texts drawn next that carry it (whole,
+    // a wrapped piece, or followed by data) are that caption's.
+    void noteCaption(int n, const QString &text);
     double zoom() const { return m_zoom; }
     // Moves the origin down by `units` page units (0 = the plain origin).
     void setShift(double units) { m_shift = units; }
@@ -85,6 +93,12 @@ private:
     double m_shift = 0;
     double m_points = 10;
     bool m_bold = false;
+    struct Pending {
+        int caption;
+        QString text, rest;
+    };
+    QVector<CaptionHit> *m_hits = nullptr;
+    QVector<Pending> m_pending;
     int m_sheet = 0;
     int m_target = 0;
     int m_sheets = 1;

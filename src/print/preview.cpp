@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
@@ -366,6 +367,16 @@ bool PrintPreview::eventFilter(QObject *watched, QEvent *event)
         QApplication::sendEvent(Pio, event);
         return true;
     }
+    if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
+        clickedCaption = captionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    }
+    if (watched == Picture1 && event->type() == QEvent::MouseButtonDblClick) {
+        clickedCaption = captionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (clickedCaption > 0)
+            editCaptions();
+        return true;
+    }
     if (watched == Picture1 && event->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent *>(event));
         return true;
@@ -506,11 +517,22 @@ void PrintPreview::copyToClipboard()
     m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
 }
 
+int PrintPreview::captionAt(const QPoint &pos)
+{
+    const double perTwip = twipsDpi() / 1440.0;
+    const QPointF at(pos.x() / perTwip, pos.y() / perTwip);
+    for (const CaptionHit &h : captionHits(m_zoom.zoom))
+        if (h.box.adjusted(-15, -15, 15, 15).contains(at))
+            return h.caption;
+    return 0;
+}
+
 void PrintPreview::editCaptions()
 {
     CaptionTable &table = captionTable();
     {
-        OpisDruk editor(m_state, table, this);
+        OpisDruk editor(m_state, table, this, objectName());
+        editor.selectCaption(clickedCaption);
         editor.exec();
         if (m_state.DialogAccepted) {
             const QString path = captions::filePath(m_state.DatabaseFolder, objectName());
@@ -560,6 +582,16 @@ void DrukS::drawShownPage(Surface &s, double zoom)
     if (PageNo != (m_sheet < first ? 1 : 2))
         m_sheet = PageNo == 1 ? 0 : first;
     certificate::drawDocumentPage(s, zoom, m_sheet, m_data, true);
+}
+
+QVector<CaptionHit> DrukS::captionHits(double zoom)
+{
+    QVector<CaptionHit> hits;
+    RecordingSurface r;
+    m_data.captionHits = &hits;
+    certificate::drawDocumentPage(r, zoom, m_sheet, m_data, false);
+    m_data.captionHits = nullptr;
+    return hits;
 }
 
 void DrukS::turnPage(bool forward)
@@ -620,9 +652,20 @@ void DrukR::drawShownPage(Surface &s, double zoom)
            && all[index + 1].extraPageIndex == m_pager.ExtraPageIndex && all[index + 1].sheet <= m_sheet)
         ++index;
     m_sheet = all.isEmpty() ? 0 : all[index].sheet;
+    m_index = index;
     report::drawSheet(s, zoom, all, index, m_data, true);
     m_label = QStringLiteral("%1/%2").arg(index + 1).arg(all.size());
     Picture1->setFocus();
+}
+
+QVector<CaptionHit> DrukR::captionHits(double zoom)
+{
+    QVector<CaptionHit> hits;
+    RecordingSurface r;
+    m_data.captionHits = &hits;
+    report::drawSheet(r, zoom, report::sheets(m_data), m_index, m_data, false);
+    m_data.captionHits = nullptr;
+    return hits;
 }
 
 void DrukR::turnPage(bool forward)

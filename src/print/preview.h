@@ -93,6 +93,10 @@ public:
     void copyToClipboard();
     void editCaptions();
     void showCaptionNumbers(bool on);
+    // The caption drawn at a point of the page picture (pixels); 0 when there is none.
+    int captionAt(const QPoint &pos);
+    // The caption last clicked on the page: the caption editor opens at its row.
+    int clickedCaption = 0;
 
     // Draws the shown page on the page picture again.
     void redraw();
@@ -108,6 +112,8 @@ protected:
     virtual void turnPage(bool forward) = 0;
     virtual QString pageLabel() const = 0;
     virtual void setCaptionNumbers(bool on) = 0;
+    // Where the captions of the shown page are drawn, at the zoom.
+    virtual QVector<CaptionHit> captionHits(double zoom) = 0;
 
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -155,6 +161,7 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
+    QVector<CaptionHit> captionHits(double zoom) override;
 
 private:
     CertificateData &m_data;
@@ -195,11 +202,13 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
+    QVector<CaptionHit> captionHits(double zoom) override;
 
 private:
     ReportData &m_data;
     ReportPrintout m_printout;
     ReportPager m_pager;
     int m_sheet = 0;     // the sheet of the shown page
+    int m_index = 0;     // the shown sheet in the whole report
     QString m_label;     // "k/n" over every sheet
 };

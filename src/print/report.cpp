@@ -102,7 +102,9 @@ struct Ctx {
     const ReportData &d;
     QString cap(int n) const
     {
-        return d.captionNumbers ? QString::number(n) : d.captions.caption(n, d.languageIndex);
+        const QString text = d.captionNumbers ? QString::number(n) : d.captions.caption(n, d.languageIndex);
+        p.noteCaption(n, text);
+        return text;
     }
 };
 
@@ -663,6 +665,7 @@ int layOut(Surface &s, double zoom, int pageNo, int extraPageIndex, const Report
 {
     page::Painter p(s, zoom);
     p.setTargetSheet(sheet);
+    p.collectCaptions(d.captionHits);
     Ctx c{p, d};
     double off = head(c);
     // A head too long for the page's content leaves the content to the next sheet.

@@ -13,6 +13,7 @@
 
 class Database;
 class Surface;
+struct CaptionHit;
 
 struct ReportData {
     Record check;               // texts, first- and second-series results
@@ -31,6 +32,7 @@ struct ReportData {
     int languageIndex = 0;
     QImage logo;
     bool captionNumbers = false;   // each caption printed as its number (the preview's switch)
+    QVector<CaptionHit> *captionHits = nullptr;   // where the captions are drawn, when set
 
     bool hasExtra() const;
     int mainPageCount() const { return hasExtra() ? 3 : 2; }
