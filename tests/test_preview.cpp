@@ -11,6 +11,7 @@
 #include "print/surface.h"
 #include "store/checks.h"
 #include "ui/datepick.h"
+#include "ui/twips.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -339,6 +340,48 @@ private slots:
         }, "DrukS");
         r.f.window().actSwiadectwo->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+    }
+
+    // The editor tells where each caption prints; a click on a caption in the page opens it at that
+    // row (a double-click at once); Enter edits the current row and Enter in the dialog saves it.
+    void captionEditorFromThePage()
+    {
+        CertificateRun r;
+        r.open([&](DrukS *p) {
+            p->SSCommand2->click();   // page 2: the remarks with their own caption
+            // The middle of each caption's box, in pixels of the page picture.
+            QList<CaptionHit> hits;
+            for (int n : {45, 29})
+                for (const CaptionHit &h : p->captionHits(p->zoom()))
+                    if (h.caption == n) {
+                        hits << CaptionHit{QRectF(QPointF(tw(h.box.center().x()), tw(h.box.center().y())), QSizeF(1, 1)), n};
+                        break;
+                    }
+            QCOMPARE(hits.size(), 2);
+            onModal([&](QWidget *w) {
+                auto *ed = qobject_cast<OpisDruk *>(w);
+                QCOMPARE(ed->Grid1->currentRow(), 44);
+                QCOMPARE(ed->Grid1->item(44, 3)->text(), QStringLiteral("świadectwo, str. 2: nagłówek uwag, wiersz 1"));
+                QCOMPARE(ed->Grid1->item(3, 3)->text(),
+                         QStringLiteral("świadectwo, str. 1: nagłówek akapitu 1 (przedmiot), wiersz 1"));
+                onModal([&](QWidget *o) {
+                    auto *f = qobject_cast<OknoF *>(o);
+                    f->Text1->setText("Stan ogólny:");
+                    QTest::keyClick(f->Text1, Qt::Key_Return);
+                    QVERIFY(!f->isVisible());
+                }, "OknoF");
+                QTest::keyClick(ed->Grid1, Qt::Key_Return);
+                QCOMPARE(ed->Grid1->item(44, 1)->text(), QStringLiteral("Stan ogólny:"));
+                clickChild(ed, "Command1");
+            }, "OpisDruk");
+            QTest::mouseClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, hits[1].box.topLeft().toPoint());
+            QCOMPARE(p->clickedCaption, 29);
+            const QPoint at = hits[0].box.topLeft().toPoint();
+            QTest::mouseClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(p->clickedCaption, 45);
+            QTest::mouseDClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(p->captionTable().caption(45), QStringLiteral("Stan ogólny:"));
+        });
     }
 
     void captionEditor()

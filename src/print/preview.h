@@ -97,6 +97,8 @@ public:
     int captionAt(const QPoint &pos);
     // The caption last clicked on the page: the caption editor opens at its row.
     int clickedCaption = 0;
+    // Where the captions of the shown page are drawn at the zoom, in twips of the page picture.
+    virtual QVector<CaptionHit> captionHits(double zoom) = 0;
 
     // Draws the shown page on the page picture again.
     void redraw();
@@ -112,8 +114,6 @@ protected:
     virtual void turnPage(bool forward) = 0;
     virtual QString pageLabel() const = 0;
     virtual void setCaptionNumbers(bool on) = 0;
-    // Where the captions of the shown page are drawn, at the zoom.
-    virtual QVector<CaptionHit> captionHits(double zoom) = 0;
 
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -154,6 +154,7 @@ public:
     DrukS(AppState &state, CertificateData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
+    QVector<CaptionHit> captionHits(double zoom) override;
 
 protected:
     Printout &printout() override { return m_printout; }
@@ -161,7 +162,6 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
-    QVector<CaptionHit> captionHits(double zoom) override;
 
 private:
     CertificateData &m_data;
@@ -189,6 +189,7 @@ public:
     DrukR(AppState &state, ReportData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
+    QVector<CaptionHit> captionHits(double zoom) override;
     ReportPager &pager() { return m_pager; }
     const ReportData &data() const { return m_data; }
 
@@ -202,7 +203,6 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
-    QVector<CaptionHit> captionHits(double zoom) override;
 
 private:
     ReportData &m_data;
