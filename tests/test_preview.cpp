@@ -11,6 +11,7 @@
 #include "print/surface.h"
 #include "store/checks.h"
 #include "ui/datepick.h"
+#include "ui/twips.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -329,6 +330,98 @@ private slots:
         });
     }
 
+    // Long remarks move the results table onto a further sheet: the indicator, the page turning and
+    // the printed pages count every sheet. The switch shows caption numbers in the preview only.
+    void longRemarksAndCaptionNumbers()
+    {
+        CertificateRun r;
+        QStringList remarks;
+        for (int i = 1; i <= 40; ++i)
+            remarks << QStringLiteral("uwaga %1").arg(i);
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            c->Text9->setPlainText(remarks.join('\n'));
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukS *>(w);
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/3"));
+            QStringList labels;
+            for (int i = 0; i < 3; ++i) {
+                p->SSCommand2->click();
+                labels << p->Label1->text();
+            }
+            p->SSCommand1->click();
+            labels << p->Label1->text();
+            QCOMPARE(labels, (QStringList{"2/3", "3/3", "3/3", "2/3"}));
+
+            const QImage words = p->Picture1->image();
+            QCOMPARE(p->SSCommand13->text(), QStringLiteral("Numery opisów"));
+            p->SSCommand13->click();
+            QVERIFY(p->Picture1->image() != words);
+            QCOMPARE(p->Label1->text(), QStringLiteral("2/3"));
+
+            // Printed with the captions' texts whatever the switch shows.
+            RecordingSurface printed;
+            p->hasPrinter = [] { return true; };
+            p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<KeptPrinter>(printed); };
+            p->SSCommand3->click();
+            QCOMPARE(printed.of(RecordingSurface::Op::NewPage).size(), 2);
+            QVERIFY(printed.texts().contains(QStringLiteral("Strona 3/3")));
+            QVERIFY(printed.texts().contains(QStringLiteral("Uwagi:")));
+            QVERIFY(printed.texts().contains(QStringLiteral("uwaga 40")));
+            QVERIFY(!printed.texts().contains(QStringLiteral("45")));
+            QVERIFY(p->SSCommand13->isChecked());
+            p->SSCommand13->click();
+            QCOMPARE(p->Picture1->image(), words);
+            p->close();
+        }, "DrukS");
+        r.f.window().actSwiadectwo->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+    }
+
+    // The editor tells where each caption prints; a click on a caption in the page opens it at that
+    // row (a double-click at once); Enter edits the current row and Enter in the dialog saves it.
+    void captionEditorFromThePage()
+    {
+        CertificateRun r;
+        r.open([&](DrukS *p) {
+            p->SSCommand2->click();   // page 2: the remarks with their own caption
+            // The middle of each caption's box, in pixels of the page picture.
+            QList<CaptionHit> hits;
+            for (int n : {45, 29})
+                for (const CaptionHit &h : p->captionHits(p->zoom()))
+                    if (h.caption == n) {
+                        hits << CaptionHit{QRectF(QPointF(tw(h.box.center().x()), tw(h.box.center().y())), QSizeF(1, 1)), n};
+                        break;
+                    }
+            QCOMPARE(hits.size(), 2);
+            onModal([&](QWidget *w) {
+                auto *ed = qobject_cast<OpisDruk *>(w);
+                QCOMPARE(ed->Grid1->currentRow(), 44);
+                QCOMPARE(ed->Grid1->item(44, 3)->text(), QStringLiteral("świadectwo, str. 2: nagłówek uwag, wiersz 1"));
+                QCOMPARE(ed->Grid1->item(3, 3)->text(),
+                         QStringLiteral("świadectwo, str. 1: nagłówek akapitu 1 (przedmiot), wiersz 1"));
+                onModal([&](QWidget *o) {
+                    auto *f = qobject_cast<OknoF *>(o);
+                    f->Text1->setText("Stan ogólny:");
+                    QTest::keyClick(f->Text1, Qt::Key_Return);
+                    QVERIFY(!f->isVisible());
+                }, "OknoF");
+                QTest::keyClick(ed->Grid1, Qt::Key_Return);
+                QCOMPARE(ed->Grid1->item(44, 1)->text(), QStringLiteral("Stan ogólny:"));
+                clickChild(ed, "Command1");
+            }, "OpisDruk");
+            QTest::mouseClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, hits[1].box.topLeft().toPoint());
+            QCOMPARE(p->clickedCaption, 29);
+            const QPoint at = hits[0].box.topLeft().toPoint();
+            QTest::mouseClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(p->clickedCaption, 45);
+            QTest::mouseDClick(p->Picture1, Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(p->captionTable().caption(45), QStringLiteral("Stan ogólny:"));
+        });
+    }
+
     void captionEditor()
     {
         CertificateRun r;
@@ -337,7 +430,8 @@ private slots:
             p->SSCommand2->click();
             onModal([&](QWidget *w) {
                 auto *ed = qobject_cast<OpisDruk *>(w);
-                QCOMPARE(ed->Grid1->rowCount(), 100);
+                // A new database's DrukS.TXT: one row for each caption the certificate prints.
+                QCOMPARE(ed->Grid1->rowCount(), 47);
                 QCOMPARE(ed->windowTitle(), QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"));
                 onModal([&](QWidget *o) {
                     auto *f = qobject_cast<OknoF *>(o);
@@ -359,8 +453,8 @@ private slots:
             QCOMPARE(p->Label1->text(), QStringLiteral("2/2"));
         });
         const QByteArray bytes = readAll(file);
-        QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;43;\r\n"));
-        QVERIFY(bytes.startsWith("1;1;1;\r\n"));
+        QVERIFY(bytes.contains("43;Sprawdzi\xb3: ;Wzorcowanie wykona\xb3: ;\r\n"));
+        QVERIFY(bytes.startsWith("1;Data wydruku: ;Data wydruku: ;\r\n"));
 
         // "&Anuluj" leaves the file and the table as they were; the page is still redrawn at 1:1.
         r.open([&](DrukS *p) {
@@ -372,7 +466,7 @@ private slots:
             }, "OpisDruk");
             p->SSCommand10->click();
             QCOMPARE(p->zoom(), 1.0);
-            QCOMPARE(p->captionTable().caption(1), QStringLiteral("1"));
+            QCOMPARE(p->captionTable().caption(1), QStringLiteral("Data wydruku: "));
         });
         QCOMPARE(readAll(file), bytes);
     }

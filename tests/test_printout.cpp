@@ -5,6 +5,7 @@
 #include "core/cp1250.h"
 #include "fixture.h"
 #include "print/captions.h"
+#include "print/defaultcaptions.h"
 #include "print/certificate.h"
 #include "print/certtexts.h"
 #include "print/gif.h"
@@ -154,21 +155,40 @@ private slots:
         captions::LoadPrintCaptions(folder, QStringLiteral("DrukR"), t, msg);
         const QString path = QDir(folder).filePath(QStringLiteral("DrukR.TXT"));
         QCOMPARE(msg.texts(), QStringList{QStringLiteral("Nie znaleziono pliku ") + path
-                                          + QStringLiteral("sterujacego wydrukiem. Nazwy zastępuję liczbami i generuję plik.")});
-        QByteArray expected;
-        for (int i = 1; i <= 100; ++i)
-            expected += QByteArray::number(i) + ';' + QByteArray::number(i) + ';' + QByteArray::number(i) + ";\r\n";
-        QCOMPARE(readAll(path), expected);
-        QCOMPARE(t.count, 100);
-        QCOMPARE(t.caption(60), QStringLiteral("60"));
+                                          + QStringLiteral(" sterującego wydrukiem. Tworzę plik z domyślnymi opisami.")});
+        // The program's wording for every caption the report prints, in both columns, in the file's
+        // own format (Windows-1250, CR LF).
+        const QByteArray written = readAll(path);
+        QCOMPARE(written.count("\r\n"), 78);
+        QVERIFY(written.startsWith("1;Data wydruku: ;Data wydruku: ;\r\n2;RAPORT Z BADA\xd1 nr ;RAPORT Z BADA\xd1 nr ;\r\n"));
+        QVERIFY(written.contains("\r\n14;B\xb3\xea" "dy wskaza\xf1 czujnika [\xb5m];"));
+        QCOMPARE(t.count, 78);
+        QCOMPARE(t.caption(60), QStringLiteral("nacisku:"));
+        CaptionTable back;
+        captions::parse(written, back);
+        for (int n = 1; n <= 78; ++n) {
+            QCOMPARE(back.caption(n), captions::defaultCaption("DrukR", n));
+            QCOMPARE(back.caption(n, 1), captions::defaultCaption("DrukR", n));
+        }
+        // Every caption the report prints has a wording, except the three-line labels' spare lines
+        // and the unused number 13.
+        for (int n = 1; n <= 78; ++n)
+            QVERIFY2(!captions::placeOf("DrukR", n).isEmpty(), qPrintable(QString::number(n)));
+        QCOMPARE(captions::usedCount("DrukS"), 47);
+        QCOMPARE(captions::defaultCaption("DrukS", 45), QStringLiteral("Uwagi:"));
 
-        // A file of 50 lines: the rows after it are empty, not what the table held.
-        writeAll(path, QByteArray(expected).left(expected.indexOf("51;")));
+        // A file of 50 lines: the rows after it take the program's wording, never what the table held.
+        QByteArray numbered;
+        for (int i = 1; i <= 50; ++i)
+            numbered += QByteArray::number(i) + ';' + QByteArray::number(i) + ';' + QByteArray::number(i) + ";\r\n";
+        writeAll(path, numbered);
+        t.setCell(60, CaptionTable::Polish, QStringLiteral("z innego pliku"));
         msg.clear();
         captions::LoadPrintCaptions(folder, QStringLiteral("drukr"), t, msg);
         QVERIFY(msg.messages.isEmpty());
-        QCOMPARE(t.count, 50);
-        QCOMPARE(t.caption(60), QString());
+        QCOMPARE(t.count, 78);
+        QCOMPARE(t.caption(50), QStringLiteral("50"));
+        QCOMPARE(t.caption(60), QStringLiteral("nacisku:"));
 
         // Written whole: a folder that cannot take the file is reported, the old file stays.
         QVERIFY(!captions::write(QDir(folder).filePath(QStringLiteral("brak/DrukR.TXT")), t));
@@ -217,9 +237,9 @@ private slots:
         QCOMPARE(certtexts::checkText(8, check, settings, gauge), QString());
 
         QLocale::setDefault(QLocale(QLocale::English));
-        QCOMPARE(certtexts::certificateDate("2026-12-01"), QStringLiteral("1 grudnia 2026r."));
+        QCOMPARE(certtexts::certificateDate("2026-12-01"), QStringLiteral("1 grudnia 2026 r."));
         pinTestEnvironment();
-        QCOMPARE(certtexts::certificateDate("2026-05-21"), QStringLiteral("21 maja 2026r."));
+        QCOMPARE(certtexts::certificateDate("2026-05-21"), QStringLiteral("21 maja 2026 r."));
         QCOMPARE(certtexts::certificateDate("bez daty"), QStringLiteral("bez daty"));
         QVERIFY(certtexts::isPrintDate("2026-02-28"));
         for (const char *bad : {"2026-02-30", "2026-2-28", "28.02.2026", ""})
@@ -389,7 +409,7 @@ private slots:
             QCOMPARE(t["Linia 5"].y, 3900.0);
             QCOMPARE(t["C13"].y, 4400.0);
             QCOMPARE(t["C16"].y, 5400.0);
-            QCOMPARE(t["1 grudnia 2026r."].y, 5400.0);
+            QCOMPARE(t["1 grudnia 2026 r."].y, 5400.0);
             // The footer stays on the plain origin.
             QCOMPARE(t["C44"].y, 14500.0 - shift);
         }
@@ -567,8 +587,8 @@ private slots:
             t.start("pdftotext", {pdf, "-"});
             QVERIFY(t.waitForFinished());
             const QString text = QString::fromUtf8(t.readAllStandardOutput());
-            QVERIFY2(text.contains("12027-01-15"), qPrintable(text));
-            QVERIFY(text.contains("1 grudnia 2026r."));
+            QVERIFY2(text.contains("Data wydruku: 2027-01-15"), qPrintable(text));
+            QVERIFY(text.contains("1 grudnia 2026 r."));
         }
     }
 

@@ -8,6 +8,7 @@
 #include "measure/pomsilab.h"
 #include "measure/pomzrw.h"
 #include "print/certwindows.h"
+#include "print/defaultcaptions.h"
 #include "print/preview.h"
 #include "print/printout.h"
 #include "print/report.h"
@@ -74,6 +75,9 @@ ReportData reportOf(int N, double skok = 100)
     }
     d.MaxAbsError = N / 10.0;
     captions::fillNumbered(d.captions);
+    // Each header block labelled on one line, as the program's own wording does.
+    for (int n : {4, 5, 7, 8, 10, 11})
+        d.captions.setCell(n, CaptionTable::Polish, QString());
     return d;
 }
 
@@ -145,6 +149,99 @@ QString pdfText(const QString &pdf, bool bbox = false)
     t.start("pdftotext", args << pdf << "-");
     t.waitForFinished();
     return QString::fromUtf8(t.readAllStandardOutput());
+}
+
+
+// A word drawn on a sheet: its box in twips of the sheet (zoom 1) and its text.
+struct Word {
+    QRectF box;
+    QString text;
+};
+
+// The sheets of a printed document, each as its words and pictures.
+struct Sheets {
+    QVector<QVector<Word>> words;
+    QVector<QVector<QRectF>> pictures;
+};
+
+Sheets sheetsOf(const RecordingSurface &r)
+{
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780);
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    Sheets out;
+    out.words.append(QVector<Word>());
+    out.pictures.append(QVector<QRectF>());
+    for (const Op &o : r.ops) {
+        if (o.kind == Op::NewPage) {
+            out.words.append(QVector<Word>());
+            out.pictures.append(QVector<QRectF>());
+        } else if (o.kind == Op::Picture) {
+            out.pictures.last() << QRectF(o.x1, o.y1, o.x2, o.y2);
+        } else if (o.kind == Op::Text) {
+            const QFontMetricsF fm(o.font, &device);
+            const double width = fm.horizontalAdvance(o.text) * 15;
+            double left = o.x1 - (o.align == TextAlign::Center ? width / 2 : o.align == TextAlign::Right ? width : 0);
+            // Letters take the middle of the line's height; lines set 200 apart at 9 pt may touch there.
+            const double h = fm.height() * 15;
+            qsizetype pos = 0;
+            for (const QString &w : o.text.split(QLatin1Char(' '))) {
+                if (!w.isEmpty()) {
+                    const double x = left + fm.horizontalAdvance(o.text.left(pos)) * 15;
+                    out.words.last() << Word{QRectF(x, o.y1 + 0.12 * h, fm.horizontalAdvance(w) * 15, 0.76 * h), w};
+                }
+                pos += w.size() + 1;
+            }
+        }
+    }
+    return out;
+}
+
+// No two words overlap, no word leaves the A4 sheet or lies on a picture; every word of every line
+// of the texts appears. Returns the faults found.
+QStringList layoutFaults(Printout &doc, const QStringList &storedTexts)
+{
+    RecordingSurface r;
+    printout::printAll(doc, r);
+    const Sheets s = sheetsOf(r);
+    QStringList faults;
+    QMultiHash<QString, int> printed;
+    for (int k = 0; k < s.words.size(); ++k) {
+        const QVector<Word> &w = s.words[k];
+        const QRectF sheet(0, 0, 11906, 16838);
+        for (int i = 0; i < w.size(); ++i) {
+            printed.insert(w[i].text, k);
+            if (!sheet.contains(w[i].box))
+                faults << QStringLiteral("sheet %1: \"%2\" leaves the sheet").arg(k + 1).arg(w[i].text);
+            for (const QRectF &pic : s.pictures[k])
+                if (pic.intersects(w[i].box))
+                    faults << QStringLiteral("sheet %1: \"%2\" on the logo").arg(k + 1).arg(w[i].text);
+            for (int j = i + 1; j < w.size(); ++j)
+                if (w[i].box.adjusted(2, 0, -2, 0).intersects(w[j].box.adjusted(2, 0, -2, 0)))
+                    faults << QStringLiteral("sheet %1: \"%2\" over \"%3\"").arg(k + 1).arg(w[i].text, w[j].text);
+        }
+    }
+    for (const QString &text : storedTexts)
+        for (const QString &line : QString(text).replace("\r\n", "\n").split('\n'))
+            for (const QString &word : line.split(' ', Qt::SkipEmptyParts))
+                if (!printed.contains(word))
+                    faults << QStringLiteral("\"%1\" not printed").arg(word);
+    return faults;
+}
+
+QString lines(const QString &stem, int count, int words = 6)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i) {
+        QStringList w;
+        for (int k = 1; k <= words; ++k)
+            w << QStringLiteral("%1%2słowo%3").arg(stem).arg(i).arg(k);
+        out << w.join(' ');
+    }
+    return out.join("\r\n");
 }
 
 } // namespace
@@ -298,15 +395,15 @@ private slots:
         QCOMPARE(t.value("3,2 [µm]").x, 9500.0);
         QCOMPARE(t.value("3,0 [µm]").x, 9500.0);   // the spread of indications
 
-        // A long Op1 stops at y 4150; the next block follows the last printed line.
+        // A long Op1 is printed whole; the next block follows its last line.
         QStringList many;
         for (int i = 1; i <= 20; ++i)
             many << QStringLiteral("wiersz %1").arg(i);
         d.check.set("Op1", many.join("\r\n"));
         t = texts(page(d, 1));
-        QVERIFY(t.contains("wiersz 11") && !t.contains("wiersz 12"));   // 2000 + 200 * 10 = 4000, then 4200 > 4150
+        QVERIFY(t.contains("wiersz 11") && t.contains("wiersz 20"));
         QCOMPARE(t.value("wiersz 11").y, 4000.0);
-        QCOMPARE(t.value("Warunki").y, 4250.0);
+        QCOMPARE(t.value("Warunki").y, 2000.0 + 200 * 20 + 50);
     }
 
     // The results block of a report of series 2 is series 2's, the hysteresis included, beside its
@@ -377,7 +474,7 @@ private slots:
         QVERIFY(t.contains("120 [g]"));             // spread 1220 - 1100
         QVERIFY(t.contains("52 [g]") && t.contains("0,51 [N]"));
         QVERIFY(t.contains("3,0 [µm]"));            // largest spread of the repeatability columns (-1..2)
-        QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75"));
+        QVERIFY(t.contains("F1 = 1,25 [N]") && t.contains("Fmax = 1,75 [N]"));
         QVERIFY(t.contains("1,5 [µm]"));
         QVERIFY(hasText(r, "382/3"));
 
@@ -506,6 +603,151 @@ private slots:
         QVERIFY(page(zero, 3).ops.size() < 500);
     }
 
+    // Long texts and a laboratory's wording: nothing prints over anything, nothing leaves the sheet,
+    // nothing of the texts is dropped, on every sheet of both printouts.
+    void longTextsPrintClean_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("report: 11 force rows, 10 repeatability rows") << "force" << 4;
+        QTest::newRow("report: two-line captions, one-line texts") << "captions" << 3;
+        QTest::newRow("report: a head too long for its page") << "longHead" << 6;
+        QTest::newRow("report: a head longer than a sheet") << "hugeHead" << 4;
+        QTest::newRow("certificate: letterhead 3, long paragraphs and remarks") << "certificate" << 3;
+        QTest::newRow("certificate: wide captions, long number, logo") << "certCaptions" << 2;
+        QTest::newRow("certificate: the program's wording") << "certDefaults" << 2;
+    }
+    void longTextsPrintClean()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, sheets);
+        QImage logo(3000, 375, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        if (kind.startsWith("cert")) {
+            CertificateData d;
+            d.check.set("NumerS", "S/7").set("Data", "2026-12-01").set("Nazwisko", "Kowalski").set("Nacisk", 1.18)
+                .set("ZakresRN", 0.02).set("HisterezaN", 0.02).set("RozrzutW", 1.0).set("ZmianaW", 2.0)
+                .set("Histereza", 3.5).set("BladP", 9.5).set("Blad2", 7.0).set("Blad1", 5.0).set("Blad05", 4.0)
+                .set("Blad01", 2.0).set("NiepPom", 1.5);
+            d.gauge.set("CzySprawdzAuto", -1).set("NaciskMin", 0.4).set("NaciskMax", 1.5).set("ZakresRN", 0.5)
+                .set("HisterezaN", 0.3).set("RozrzutW", 3).set("ZmianaW", 4).set("Histereza", 5).set("BladP", 12)
+                .set("Blad2", 8).set("Blad1", 6).set("Blad05", 5).set("Blad01", 3);
+            d.PrintDate = "2027-01-15";
+            d.ValueFormat = "0.0";
+            d.Wysokosc = 3;
+            d.logo = logo;
+            captions::fillDefaults("DrukS", d.captions);
+            QStringList texts;
+            int i = 0;
+            for (const char *f : {"Op1", "Op8", "Op3", "Op4", "Op5", "Op2", "Op6", "Op9"}) {
+                const QString t = kind == "certificate" ? lines(QStringLiteral("p%1w").arg(++i), f == QString("Op9") ? 12 : 6)
+                                                        : lines(QStringLiteral("p%1w").arg(++i), 2, 4);
+                d.check.set(f, t);
+                texts << t;
+            }
+            if (kind == "certCaptions") {
+                d.check.set("NumerS", "SW/2026/000123/LAB-7");
+                d.captions.setCell(4, CaptionTable::Polish, "Przedmiot wzorcowania");
+                d.captions.setCell(13, CaptionTable::Polish, "Warunki środowiskowe");
+                d.captions.setCell(29, CaptionTable::Polish, "Wartość zmierzona");
+                d.captions.setCell(30, CaptionTable::Polish, "Wartość dopuszczalna");
+                d.captions.setCell(36, CaptionTable::Polish, "Histereza wskazań przy ruchu trzpienia w górę i w dół, w całym zakresie pomiarowym czujnika");
+            }
+            CertificatePrintout doc(d);
+            QCOMPARE(doc.documentPageCount(), sheets);
+            const QStringList faults = layoutFaults(doc, texts);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join('\n')));
+            // Every sheet numbered over all of them.
+            RecordingSurface r;
+            printout::printAll(doc, r);
+            for (int k = 1; k <= sheets; ++k)
+                QVERIFY(r.texts().contains(QStringLiteral("Strona %1/%2").arg(k).arg(sheets)));
+            if (qEnvironmentVariableIsSet("MEROLIN_KEEP_PDF")) {
+                QString err;
+                QVERIFY(printout::writePdf(doc, qEnvironmentVariable("MEROLIN_KEEP_PDF") + "/" + kind + ".pdf", OwnFiles(), &err));
+            }
+            return;
+        }
+
+        ReportData d = reportOf(100);
+        captions::fillDefaults("DrukR", d.captions);
+        d.logo = logo;
+        QStringList texts;
+        if (kind == "force") {
+            d.extra[0] << extraRow(0, {1.5, 4.7});
+            for (int i = 1; i <= 11; ++i)
+                d.extra[1] << extraRow(1, {double(i), 1.2, 1.18, 1.21, 1.17, 1.19, 1.18});
+            d.extra[3] << extraRow(3, {50, 52, 54});
+            for (int i = 1; i <= 10; ++i)
+                d.extra[2] << extraRow(2, {double(i), -1, 0, 2});
+            d.extra[4] << extraRow(4, {1, 2, 3});
+            d.check.set("SilaK", 1.8);
+        } else if (kind == "captions") {
+            d.captions.setCell(6, CaptionTable::Polish, "Warunki");
+            d.captions.setCell(7, CaptionTable::Polish, "środowiskowe:");
+            d.captions.setCell(9, CaptionTable::Polish, "Spójność");
+            d.captions.setCell(10, CaptionTable::Polish, "pomiarowa:");
+            d.captions.setCell(3, CaptionTable::Polish, "Przedmiot badań, czyli sprawdzany czujnik zegarowy:");
+            d.captions.setCell(20, CaptionTable::Polish, "Wartość dopuszczalna");
+            d.captions.setCell(27, CaptionTable::Polish, "Błąd wskazań w całym zakresie pomiarowym, przy ruchu trzpienia w górę i w dół");
+            d.extra[4] << extraRow(4, {1, 2, 3});
+        } else if (kind == "longHead") {
+            d.check.set("Op1", lines("a", 8)).set("Op4", lines("b", 4)).set("Op5", lines("c", 3));
+            d.extra[4] << extraRow(4, {1, 2, 3});
+        } else if (kind == "hugeHead") {
+            d.check.set("Op1", lines("a", 60)).set("Op4", lines("b", 4));
+        }
+        for (const char *f : {"Op1", "Op4", "Op5", "Op9"})
+            texts << d.check.text(f);
+        ReportPrintout doc(d);
+        QCOMPARE(doc.documentPageCount(), sheets);
+        const QStringList faults = layoutFaults(doc, texts);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join('\n')));
+        RecordingSurface r;
+        printout::printAll(doc, r);
+        for (int k = 1; k <= sheets; ++k)
+            QVERIFY(r.texts().contains(QStringLiteral("Strona %1/%2").arg(k).arg(sheets)));
+        if (qEnvironmentVariableIsSet("MEROLIN_KEEP_PDF")) {
+            QString err;
+            QVERIFY(printout::writePdf(doc, qEnvironmentVariable("MEROLIN_KEEP_PDF") + "/" + kind + ".pdf", OwnFiles(), &err));
+        }
+    }
+
+    // A head too long for its pages: each page of the report continues on a second sheet; the
+    // indicator and the turning go through every sheet, and back.
+    void reportWindowWithALongHead()
+    {
+        StoredReport s;
+        s.f.window();
+        onModal([&](QWidget *w) {
+            auto *c = qobject_cast<SwiadectwoC *>(w);
+            QStringList many;
+            for (int i = 1; i <= 30; ++i)
+                many << QStringLiteral("wiersz %1").arg(i);
+            c->Text1->setPlainText(many.join('\n'));
+            clickChild(c, "Command1");
+        }, "SwiadectwoC");
+        onModal([&](QWidget *w) {
+            auto *p = qobject_cast<DrukR *>(w);
+            QCOMPARE(p->Label1->text(), QStringLiteral("1/10"));
+            QStringList labels;
+            for (int i = 0; i < 10; ++i) {
+                p->SSCommand2->click();
+                labels << p->Label1->text();
+            }
+            QCOMPARE(labels, (QStringList{"2/10", "3/10", "4/10", "5/10", "6/10", "7/10", "8/10", "9/10", "10/10", "10/10"}));
+            labels.clear();
+            for (int i = 0; i < 10; ++i) {
+                p->SSCommand1->click();
+                labels << p->Label1->text();
+            }
+            QCOMPARE(labels, (QStringList{"9/10", "8/10", "7/10", "6/10", "5/10", "4/10", "3/10", "2/10", "1/10", "1/10"}));
+            p->close();
+        }, "DrukR");
+        s.f.window().actRaport->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+    }
+
     void reportWindow()
     {
         StoredReport s;
@@ -551,10 +793,11 @@ private slots:
             p->openPrinter = [&](QString *) -> std::unique_ptr<Surface> { return std::make_unique<Kept>(printed); };
             p->SSCommand3->click();
             QStringList footers;
+            // A new database's DrukR.TXT carries the program's wording.
             for (const QString &t : printed.texts())
-                if (t.startsWith("38"))
+                if (t.startsWith("Strona "))
                     footers << t;
-            QCOMPARE(footers, (QStringList{"381/5", "382/5", "383/5", "384/5", "385/5"}));
+            QCOMPARE(footers, (QStringList{"Strona 1/5", "Strona 2/5", "Strona 3/5", "Strona 4/5", "Strona 5/5"}));
             QCOMPARE(p->Label1->text(), QStringLiteral("4/5"));
 
             // Without a printer the whole report goes into the PDF file the user names.
@@ -592,7 +835,7 @@ private slots:
             QFile::copy(pdf, qEnvironmentVariable("MEROLIN_KEEP_PDF"));
         const QString html = pdfText(pdf, true);
         QCOMPARE(html.count("<page "), 5);
-        QVERIFY(html.contains(">12027-03-04</word>"));
+        QVERIFY(html.contains(">2027-03-04</word>"));
         QVERIFY(html.contains(">zębaty</word>"));
         // The second series' readings (9,0 and -9,0) fill the table; point 0's upward value sits at
         // ((1050 + 1000) / 20, (4050 - 1000 + 1000) / 20) points.
@@ -601,7 +844,7 @@ private slots:
         QVERIFY(m.hasMatch());
         QVERIFY(std::abs(m.captured(1).toDouble() - 102.5) < 1);
         QVERIFY(std::abs(m.captured(2).toDouble() - 202.5) < 2);   // no logo: the page moves up by 1000
-        QVERIFY(pdfText(pdf).contains("385/5"));
+        QVERIFY(pdfText(pdf).contains("Strona 5/5"));
 
         // A series the check does not have: nothing to print.
         QProcess q;

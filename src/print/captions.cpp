@@ -1,12 +1,14 @@
 #include "print/captions.h"
 
 #include "core/cp1250.h"
+#include "print/defaultcaptions.h"
 #include "store/files.h"
 #include "ui/messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 QString CaptionTable::cell(int row, int column) const
 {
@@ -121,9 +123,9 @@ void LoadPrintCaptions(const QString &folder, const QString &windowName, Caption
     if (!f.exists()) {
         // The real path: on this file system an upper-cased one would name another file.
         msg.Komunikat(QStringLiteral("Nie znaleziono pliku ") + QDir::toNativeSeparators(path)
-                          + QStringLiteral("sterujacego wydrukiem. Nazwy zastępuję liczbami i generuję plik."),
-                      2, 16, QStringLiteral("UWAGA !!!"));
-        fillNumbered(table);
+                          + QStringLiteral(" sterującego wydrukiem. Tworzę plik z domyślnymi opisami."),
+                      2, 64, QStringLiteral("Info"));
+        fillDefaults(windowName, table);
         QString err;
         if (!write(path, table, &err))
             msg.Komunikat(QStringLiteral("Nie można zapisać pliku sterującego wydrukiem ") + QDir::toNativeSeparators(path)
@@ -138,6 +140,13 @@ void LoadPrintCaptions(const QString &folder, const QString &windowName, Caption
         return;
     }
     parse(f.readAll(), table);
+    // Captions the file does not hold yet (a shorter file, or numbers added in a later version)
+    // print in the program's wording; the next save writes them into the file.
+    const int used = usedCount(windowName);
+    for (int n = table.count + 1; n <= used; ++n)
+        for (int column = CaptionTable::Key; column <= CaptionTable::Other; ++column)
+            table.setCell(n, column, column == CaptionTable::Key ? QString::number(n) : defaultCaption(windowName, n));
+    table.count = std::max(table.count, used);
 }
 
 } // namespace captions

@@ -51,9 +51,10 @@ QString refusal(const QString &text);
 // Writes the table into the file as a whole (a temporary file renamed over it); false with the reason.
 bool write(const QString &path, const CaptionTable &table, QString *error = nullptr);
 
-// LoadPrintCaptions: the table is cleared and filled from `folder`/`windowName`.TXT. When the file
-// is missing the user is told, the table gets numbered captions and the file is created; a file that
-// cannot be read or created is a notice as well.
+// LoadPrintCaptions: the table is cleared and filled from `folder`/`windowName`.TXT; captions the
+// printout uses beyond the file's last line take the program's wording (count grows to cover them).
+// When the file is missing the user is told, the table gets the program's wording and the file is
+// created; a file that cannot be read or created is a notice as well.
 void LoadPrintCaptions(const QString &folder, const QString &windowName, CaptionTable &table, Messenger &msg);
 
 } // namespace captions

@@ -1,7 +1,10 @@
 #include "print/captionwindows.h"
 
 #include "app/appstate.h"
+#include "print/defaultcaptions.h"
 #include "ui/twips.h"
+
+#include <QKeyEvent>
 
 #include <QFrame>
 #include <QHeaderView>
@@ -30,6 +33,33 @@ OknoF::OknoF(AppState &state, QWidget *parent)
     Text1->setFocus();
 }
 
+bool OknoF::previewKey(QKeyEvent *e, QWidget *target)
+{
+    if (target == Text1 && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        zapisz();
+        return true;
+    }
+    return ModalForm::previewKey(e, target);
+}
+
+bool OpisDruk::previewKey(QKeyEvent *e, QWidget *target)
+{
+    if ((target == Grid1 || target == Grid1->viewport())
+        && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        editCell(Grid1->currentRow(), Grid1->currentColumn());
+        return true;
+    }
+    return ModalForm::previewKey(e, target);
+}
+
+void OpisDruk::selectCaption(int n)
+{
+    if (n < 1 || n > Grid1->rowCount())
+        return;
+    Grid1->setCurrentCell(n - 1, 1);
+    Grid1->scrollToItem(Grid1->item(n - 1, 1), QAbstractItemView::PositionAtCenter);
+}
+
 void OknoF::zapisz()
 {
     const QString why = captions::refusal(Text1->text());
@@ -43,34 +73,41 @@ void OknoF::zapisz()
     hide();
 }
 
-OpisDruk::OpisDruk(AppState &state, CaptionTable &table, QWidget *parent)
+OpisDruk::OpisDruk(AppState &state, CaptionTable &table, QWidget *parent, const QString &windowName)
     : ModalForm(state, QStringLiteral("OpisDruk"),
-                QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"), 11145, 6270, parent),
+                QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"), 15645, 6270, parent),
       m_table(table)
 {
-    auto *shape = place(new QFrame, 105, 105, 10815, 4815);
+    auto *shape = place(new QFrame, 105, 105, 15315, 4815);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 1px solid rgb(127, 157, 185); }"));
-    Grid1 = place(new QTableWidget(table.count, 3), 135, 135, 10755, 4755);
+    // A fourth column tells where each caption prints; it is not part of the control file.
+    Grid1 = place(new QTableWidget(table.count, 4), 135, 135, 15255, 4755);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setHorizontalHeaderLabels({QStringLiteral("Lp"), QStringLiteral("Po polsku"), QStringLiteral("W innym języku")});
+    Grid1->setHorizontalHeaderLabels({QStringLiteral("Lp"), QStringLiteral("Po polsku"), QStringLiteral("W innym języku"),
+                                      QStringLiteral("Gdzie drukowany")});
     Grid1->verticalHeader()->hide();
     Grid1->setColumnWidth(0, tw(500));
     Grid1->setColumnWidth(1, tw(5000));
     Grid1->setColumnWidth(2, tw(5000));
+    Grid1->horizontalHeader()->setStretchLastSection(true);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int i = 1; i <= table.count; ++i) {
         Grid1->setItem(i - 1, 0, new QTableWidgetItem(QString::number(i)));
         Grid1->setItem(i - 1, 1, new QTableWidgetItem(table.cell(i, CaptionTable::Polish)));
         Grid1->setItem(i - 1, 2, new QTableWidgetItem(table.cell(i, CaptionTable::Other)));
+        const QString place = captions::placeOf(windowName, i);
+        auto *where = new QTableWidgetItem(place.isEmpty() ? QStringLiteral("nieużywany") : place);
+        where->setForeground(QColor(90, 90, 90));
+        Grid1->setItem(i - 1, 3, where);
     }
     QFont bf(QStringLiteral("Microsoft Sans Serif"));
     bf.setPointSizeF(9.75);
-    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 3960, 5100, 1215, 435);
+    Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 6210, 5100, 1215, 435);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(bf);
-    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 5760, 5100, 1215, 435);
+    Command2 = place(new QPushButton(QStringLiteral("&Anuluj")), 8010, 5100, 1215, 435);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &OpisDruk::zapisz);
     connect(Command2, &QPushButton::clicked, this, &OpisDruk::closeCancelled);
@@ -80,7 +117,7 @@ OpisDruk::OpisDruk(AppState &state, CaptionTable &table, QWidget *parent)
 
 void OpisDruk::editCell(int row, int column)
 {
-    if (row < 0 || column < 0)
+    if (row < 0 || column < 0 || column > 2)
         return;
     Grid1->setCurrentCell(row, column);
     OknoF dialog(m_state, this);

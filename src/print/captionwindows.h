@@ -21,15 +21,20 @@ public:
 
 protected:
     void cancelAction() override { closeCancelled(); }
+    // Enter in the text box saves it.
+    bool previewKey(QKeyEvent *e, QWidget *target) override;
 };
 
 class OpisDruk : public ModalForm {
     Q_OBJECT
 public:
-    // Shows rows 1..count of the table; "&Zapisz" copies the grid back into it.
-    OpisDruk(AppState &state, CaptionTable &table, QWidget *parent = nullptr);
+    // Shows rows 1..count of the table, each with where it prints on the window's printout;
+    // "&Zapisz" copies the grid back into it.
+    OpisDruk(AppState &state, CaptionTable &table, QWidget *parent = nullptr, const QString &windowName = QString());
 
     void zapisz();
+    // Selects the caption's row (0: none) and shows it.
+    void selectCaption(int n);
     // Double-click on a cell: OknoF asks for its new text.
     void editCell(int row, int column);
 
@@ -39,6 +44,8 @@ public:
 
 protected:
     void cancelAction() override { closeCancelled(); }
+    // Enter on the grid edits the current cell.
+    bool previewKey(QKeyEvent *e, QWidget *target) override;
 
 private:
     CaptionTable &m_table;

@@ -9,6 +9,7 @@
 #include <QString>
 
 class Surface;
+struct CaptionHit;
 
 struct CertificateData {
     Record check;          // the check with its texts Op1..Op9 and its first-series results
@@ -19,13 +20,22 @@ struct CertificateData {
     CaptionTable captions; // DrukS.TXT
     int languageIndex = 0;
     QImage logo;           // Logo.jpg of the database folder; null when there is none
+    bool captionNumbers = false;   // each caption printed as its number (the preview's switch)
+    QVector<CaptionHit> *captionHits = nullptr;   // where the captions are drawn, when set
 };
 
 namespace certificate {
 
 constexpr int kPages = 2;
 
-// Draws page 1 or 2 at the zoom (1 on paper); `picture` clears the surface first.
+// Page 1 or 2 continues on further sheets when its texts do not fit one: the sheets it takes.
+int sheetCount(const CertificateData &d, int pageNo);
+// Sheets of the whole certificate; every sheet is numbered "k/n" over all of them.
+int documentPageCount(const CertificateData &d);
+// Draws sheet `index` (0-based) of the certificate at the zoom (1 on paper); `picture` clears the
+// surface first.
+void drawDocumentPage(Surface &s, double zoom, int index, const CertificateData &d, bool picture);
+// Draws the first sheet of page 1 or 2.
 void PDT(Surface &s, double zoom, int pageNo, const CertificateData &d, bool picture);
 
 // The credit line at the foot of the printouts.

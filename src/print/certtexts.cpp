@@ -131,7 +131,7 @@ QString certificateDate(const QString &stored)
     const QDate d = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         return stored;
-    return QLocale(QLocale::Polish).toString(d, QStringLiteral("d MMMM yyyy")) + QStringLiteral("r.");
+    return QLocale(QLocale::Polish).toString(d, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" r.");
 }
 
 bool isPrintDate(const QString &text)

@@ -1,5 +1,6 @@
 #include "print/page.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -63,61 +64,98 @@ void Painter::pen(int width, int color, PenStyle style)
     m_s.setPen(consoleColor(color), std::max(1, int(std::lround(width * m_zoom))), style);
 }
 
+void Painter::newSheet()
+{
+    ++m_sheet;
+    m_sheets = std::max(m_sheets, m_sheet + 1);
+}
+
+void Painter::noteCaption(int n, const QString &text)
+{
+    if (m_hits && !text.trimmed().isEmpty())
+        m_pending.append({n, text.trimmed(), text.trimmed()});
+}
+
 void Painter::DrP(double x, double y, const QString &text, TextAlign align)
 {
-    m_s.drawText(sx(x), sy(y), text, align);
+    if (m_hits && !text.trimmed().isEmpty()) {
+        const QString t = text.trimmed();
+        for (int i = 0; i < m_pending.size(); ++i) {
+            Pending &c = m_pending[i];
+            const qsizetype at = c.rest.indexOf(t);
+            if (at < 0 && !t.startsWith(c.text))
+                continue;
+            if (drawing()) {
+                const double w = m_s.textWidth(text);
+                const double left = sx(x) - (align == TextAlign::Center ? w / 2 : align == TextAlign::Right ? w : 0);
+                m_hits->append({QRectF(left, sy(y), w, m_s.textHeight(text)), c.caption});
+            }
+            c.rest = at < 0 ? QString() : c.rest.mid(at + t.size()).trimmed();
+            if (c.rest.isEmpty())
+                m_pending.removeAt(i);
+            break;
+        }
+    }
+    if (drawing())
+        m_s.drawText(sx(x), sy(y), text, align);
 }
 
 void Painter::line(double x1, double y1, double x2, double y2)
 {
-    m_s.drawLine(sx(x1), sy(y1), sx(x2), sy(y2));
+    if (drawing())
+        m_s.drawLine(sx(x1), sy(y1), sx(x2), sy(y2));
 }
 
 void Painter::box(double x1, double y1, double x2, double y2)
 {
     const double l = std::min(x1, x2), t = std::min(y1, y2);
-    m_s.drawRect(sx(l), sy(t), std::fabs(x2 - x1) * m_zoom, std::fabs(y2 - y1) * m_zoom);
+    if (drawing())
+        m_s.drawRect(sx(l), sy(t), std::fabs(x2 - x1) * m_zoom, std::fabs(y2 - y1) * m_zoom);
 }
 
-void Painter::logo(const QImage &picture)
+QSizeF fitted(const QSize &picture, double width, double height)
 {
-    if (!picture.isNull())
-        m_s.drawPicture(m_zoom * kOrigin, m_zoom * kOrigin, 12000, 1500, picture);
+    if (picture.isEmpty() || width <= 0 || height <= 0)
+        return QSizeF();
+    const double scale = std::min(width / picture.width(), height / picture.height());
+    return QSizeF(picture.width() * scale, picture.height() * scale);
+}
+
+double Painter::logo(const QImage &picture, double width)
+{
+    const QSizeF size = fitted(picture.size(), width, 1500);
+    if (size.isEmpty())
+        return 0;
+    if (drawing())
+        m_s.drawPicture(m_zoom * kOrigin, m_zoom * kOrigin, m_zoom * size.width(), m_zoom * size.height(), picture);
+    return size.height();
 }
 
 double Painter::textWidth(const QString &text) const { return m_s.textWidth(text) / m_zoom; }
 
 double Painter::textHeight(const QString &text) const { return m_s.textHeight(text) / m_zoom; }
 
-QStringList Painter::lines(double x, const QString &text) const
+double Painter::layoutWidth(const QString &text) const
 {
-    return wrappedLines(text, kRight - x, [this](const QString &t) { return textWidth(t); });
+    // A fixed 96-dpi device; a twip is 1/15 of its pixel.
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780);
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(std::max(0.1, m_points));
+    f.setBold(m_bold);
+    return QFontMetricsF(f, &device).horizontalAdvance(text) * 15.0;
 }
 
-double DrMReport(Painter &p, double x, double y, const QString &text)
+QStringList Painter::wrapped(const QString &text, double width) const
 {
-    const QStringList lines = p.lines(x, text);
-    double next = y;
-    for (const QString &l : lines) {
-        if (next > 4150 && next != y)
-            break;   // the head may not push the page's content down further
-        p.DrP(x, next, l);
-        next += 200;
-    }
-    return next;
+    return wrappedLines(text, width, [this](const QString &t) { return layoutWidth(t); });
 }
 
-double DrMCertificate(Painter &p, double x, double y, const QString &text)
-{
-    p.bold(false);
-    double next = y;
-    for (const QString &l : p.lines(x, text)) {
-        p.DrP(x, next, l);
-        next += 250;
-    }
-    p.bold(true);
-    return next;
-}
+QStringList Painter::lines(double x, const QString &text) const { return wrapped(text, kRight - x); }
 
 bool printPages(Surface &s, int count, const std::function<void(int index)> &drawPage)
 {

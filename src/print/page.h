@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +32,25 @@ public:
     Painter(Surface &surface, double zoom) : m_s(surface), m_zoom(zoom) {}
 
     Surface &surface() const { return m_s; }
+
+    // A page that does not fit one sheet continues on further sheets. The page procedure lays out
+    // every sheet of the page in one run; only what falls on the target sheet is drawn.
+    void setTargetSheet(int sheet) { m_target = sheet; }
+    int targetSheet() const { return m_target; }
+    // What follows goes on the next sheet.
+    void newSheet();
+    int sheet() const { return m_sheet; }
+    // Draws on the given sheet of the run again (for what every sheet carries, drawn at the end).
+    void toSheet(int sheet) { m_sheet = sheet; }
+    // Sheets the page has taken so far.
+    int sheetCount() const { return m_sheets; }
+    bool drawing() const { return m_sheet == m_target; }
+
+    // Collects where the captions are drawn into `hits` (null: nothing is collected).
+    void collectCaptions(QVector<CaptionHit> *hits) { m_hits = hits; }
+    // The page procedure took caption n with this text: the texts drawn next that carry it (whole,
+    // a wrapped piece, or followed by data) are that caption's.
+    void noteCaption(int n, const QString &text);
     double zoom() const { return m_zoom; }
     // Moves the origin down by `units` page units (0 = the plain origin).
     void setShift(double units) { m_shift = units; }
@@ -49,11 +70,17 @@ public:
     void line(double x1, double y1, double x2, double y2);
     // The outline of the rectangle with these two corners.
     void box(double x1, double y1, double x2, double y2);
-    // The logo: top-left corner at page point (0, 0) of the plain origin, 12000 x 1500 twips on the
-    // surface whatever the zoom.
-    void logo(const QImage &picture);
-    // Width and height of a text in page units.
+    // The logo: top-left corner at page point (0, 0) of the plain origin, scaled with its proportions
+    // into `width` x 1500 page units, like everything else times the zoom. Returns its height in
+    // page units (0 without a logo).
+    double logo(const QImage &picture, double width = kRight);
+    // Width and height of a text in page units, as the surface measures it.
     double textWidth(const QString &text) const;
+    // Width of a text in the current font at a fixed 96 dpi, in page units: what the layout is
+    // decided on, so that preview, printer and PDF break lines and pages in the same places.
+    double layoutWidth(const QString &text) const;
+    // The text's lines within `width` (split at line breaks, wrapped at blanks).
+    QStringList wrapped(const QString &text, double width) const;
     double textHeight(const QString &text = QStringLiteral("1")) const;
 
     // The lines of a multi-line text printed from x: split at its line breaks and wrapped to end by
@@ -66,14 +93,19 @@ private:
     double m_shift = 0;
     double m_points = 10;
     bool m_bold = false;
+    struct Pending {
+        int caption;
+        QString text, rest;
+    };
+    QVector<CaptionHit> *m_hits = nullptr;
+    QVector<Pending> m_pending;
+    int m_sheet = 0;
+    int m_target = 0;
+    int m_sheets = 1;
 };
 
-// The report's DrM: lines 200 apart; a line whose y would pass 4150 and every line after it are left
-// out. Returns the y below the last line printed (also when lines were left out).
-double DrMReport(Painter &p, double x, double y, const QString &text);
-// The certificate's DrM: lines 250 apart, bold off while printing and on afterwards; returns the y
-// below the last line.
-double DrMCertificate(Painter &p, double x, double y, const QString &text);
+// The logo's size in page units when scaled with its proportions into width x height.
+QSizeF fitted(const QSize &picture, double width, double height);
 
 // Draws `count` pages one after the other on a document surface: a new page between two pages, the
 // end of the document after the last. False when the surface reported a failure.

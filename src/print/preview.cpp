@@ -18,12 +18,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,6 +236,10 @@ void PrintPreview::buildWidgets()
     SSCommand9->setIcon(toolIcon(Icon::Clipboard));
     SSCommand10 = tool("SSCommand10", QStringLiteral("Edycja pliku językowego"), 6510, 375);
     SSCommand10->setIcon(toolIcon(Icon::Edit));
+    SSCommand13 = tool("SSCommand13", QStringLiteral("Pokaż numery opisów zamiast ich tekstów"), 9150, 1700);
+    SSCommand13->setText(QStringLiteral("Numery opisów"));
+    SSCommand13->setCheckable(true);
+    SSCommand13->setAutoRaise(false);
     Combo2 = new QComboBox(SSPanel1);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->addItems({QStringLiteral("Polski"), QStringLiteral("Inny")});
@@ -249,6 +255,7 @@ void PrintPreview::buildWidgets()
     connect(SSCommand8, &QToolButton::clicked, this, &PrintPreview::savePicture);
     connect(SSCommand9, &QToolButton::clicked, this, &PrintPreview::copyToClipboard);
     connect(SSCommand10, &QToolButton::clicked, this, &PrintPreview::editCaptions);
+    connect(SSCommand13, &QToolButton::toggled, this, &PrintPreview::showCaptionNumbers);
 
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("pageArea"));
@@ -363,6 +370,16 @@ bool PrintPreview::eventFilter(QObject *watched, QEvent *event)
         QApplication::sendEvent(Pio, event);
         return true;
     }
+    if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
+        clickedCaption = captionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    }
+    if (watched == Picture1 && event->type() == QEvent::MouseButtonDblClick) {
+        clickedCaption = captionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (clickedCaption > 0)
+            editCaptions();
+        return true;
+    }
     if (watched == Picture1 && event->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent *>(event));
         return true;
@@ -422,7 +439,11 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
     bool refused = false;
+    const bool numbers = SSCommand13->isChecked();
+    // The numbers are a view of the preview; paper and PDF carry the captions' texts.
+    setCaptionNumbers(false);
     const bool ok = printout::writePdf(printout(), path, m_state.ownFiles(), &err, &refused);
+    setCaptionNumbers(numbers);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         m_state.msg().beep();
@@ -452,7 +473,10 @@ void PrintPreview::printAll()
     bool ok = printer != nullptr;
     if (printer) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool numbers = SSCommand13->isChecked();
+        setCaptionNumbers(false);
         ok = printout::printAll(printout(), *printer);
+        setCaptionNumbers(numbers);
         QApplication::restoreOverrideCursor();
         if (!ok)
             if (auto *d = dynamic_cast<DocumentSurface *>(printer.get()))
@@ -496,11 +520,22 @@ void PrintPreview::copyToClipboard()
     m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
 }
 
+int PrintPreview::captionAt(const QPoint &pos)
+{
+    const double perTwip = twipsDpi() / 1440.0;
+    const QPointF at(pos.x() / perTwip, pos.y() / perTwip);
+    for (const CaptionHit &h : captionHits(m_zoom.zoom))
+        if (h.box.adjusted(-15, -15, 15, 15).contains(at))
+            return h.caption;
+    return 0;
+}
+
 void PrintPreview::editCaptions()
 {
     CaptionTable &table = captionTable();
     {
-        OpisDruk editor(m_state, table, this);
+        OpisDruk editor(m_state, table, this, objectName());
+        editor.selectCaption(clickedCaption);
         editor.exec();
         if (m_state.DialogAccepted) {
             const QString path = captions::filePath(m_state.DatabaseFolder, objectName());
@@ -519,11 +554,11 @@ void PrintPreview::editCaptions()
 
 // --- The certificate ---
 
-int CertificatePrintout::documentPageCount() const { return certificate::kPages; }
+int CertificatePrintout::documentPageCount() const { return certificate::documentPageCount(m_data); }
 
 void CertificatePrintout::drawDocumentPage(Surface &s, int index, double zoom, bool picture)
 {
-    certificate::PDT(s, zoom, index + 1, m_data, picture);
+    certificate::drawDocumentPage(s, zoom, index, m_data, picture);
 }
 
 QString CertificatePrintout::fileStem() const
@@ -588,30 +623,44 @@ CaptionTable &DrukS::captionTable() { return m_data.captions; }
 
 void DrukS::drawShownPage(Surface &s, double zoom)
 {
-    certificate::PDT(s, zoom, PageNo, m_data, true);
+    // The sheet shown stays within the document when texts or captions changed its length, and
+    // follows PageNo when that was set to the other page.
+    const int first = certificate::sheetCount(m_data, 1);
+    m_sheet = std::clamp(m_sheet, 0, certificate::documentPageCount(m_data) - 1);
+    if (PageNo != (m_sheet < first ? 1 : 2))
+        m_sheet = PageNo == 1 ? 0 : first;
+    certificate::drawDocumentPage(s, zoom, m_sheet, m_data, true);
 }
 
-void DrukS::turnPage(bool forward) { PageNo = forward ? 2 : 1; }
+QVector<CaptionHit> DrukS::captionHits(double zoom)
+{
+    QVector<CaptionHit> hits;
+    RecordingSurface r;
+    m_data.captionHits = &hits;
+    certificate::drawDocumentPage(r, zoom, m_sheet, m_data, false);
+    m_data.captionHits = nullptr;
+    return hits;
+}
 
-QString DrukS::pageLabel() const { return QStringLiteral("%1/2").arg(PageNo); }
+void DrukS::turnPage(bool forward)
+{
+    const int count = certificate::documentPageCount(m_data);
+    m_sheet = std::clamp(m_sheet + (forward ? 1 : -1), 0, count - 1);
+    PageNo = m_sheet < certificate::sheetCount(m_data, 1) ? 1 : 2;
+}
+
+QString DrukS::pageLabel() const
+{
+    return QStringLiteral("%1/%2").arg(m_sheet + 1).arg(certificate::documentPageCount(m_data));
+}
 
 // --- The test report ---
 
-int ReportPrintout::documentPageCount() const { return m_data.extraPageCount() + m_data.mainPageCount(); }
+int ReportPrintout::documentPageCount() const { return int(report::sheets(m_data).size()); }
 
 void ReportPrintout::drawDocumentPage(Surface &s, int index, double zoom, bool picture)
 {
-    ReportPager pager;
-    pager.MainPageCount = m_data.mainPageCount();
-    pager.ExtraPageCount = m_data.extraPageCount();
-    for (int i = 0; i < index; ++i) {
-        pager.next();
-        // The page procedure draws page 3 in place of a missing page 2.
-        if (pager.PageNo == 2 && pager.MainPageCount == 2)
-            pager.PageNo = 3;
-    }
-    int pageNo = pager.PageNo;
-    report::PDT(s, zoom, pageNo, pager.ExtraPageIndex, m_data, picture);
+    report::drawSheet(s, zoom, report::sheets(m_data), index, m_data, picture);
 }
 
 QString ReportPrintout::fileStem() const
@@ -641,27 +690,78 @@ CaptionTable &DrukR::captionTable() { return m_data.captions; }
 
 void DrukR::drawShownPage(Surface &s, double zoom)
 {
-    report::PDT(s, zoom, PageNo, m_pager.ExtraPageIndex, m_data, true);
+    if (PageNo == 2 && m_data.mainPageCount() == 2)
+        PageNo = 3;
     m_pager.PageNo = PageNo;
+    const QVector<report::Sheet> all = report::sheets(m_data);
+    int index = report::indexOf(all, PageNo, m_pager.ExtraPageIndex, 0);
+    // A continuation sheet of the page, while the page still has it.
+    while (index + 1 < all.size() && all[index + 1].pageNo == PageNo
+           && all[index + 1].extraPageIndex == m_pager.ExtraPageIndex && all[index + 1].sheet <= m_sheet)
+        ++index;
+    m_sheet = all.isEmpty() ? 0 : all[index].sheet;
+    m_index = index;
+    report::drawSheet(s, zoom, all, index, m_data, true);
+    m_label = QStringLiteral("%1/%2").arg(index + 1).arg(all.size());
     Picture1->setFocus();
+}
+
+QVector<CaptionHit> DrukR::captionHits(double zoom)
+{
+    QVector<CaptionHit> hits;
+    RecordingSurface r;
+    m_data.captionHits = &hits;
+    report::drawSheet(r, zoom, report::sheets(m_data), m_index, m_data, false);
+    m_data.captionHits = nullptr;
+    return hits;
 }
 
 void DrukR::turnPage(bool forward)
 {
     m_pager.PageNo = PageNo;
+    const QVector<report::Sheet> all = report::sheets(m_data);
+    const int index = report::indexOf(all, PageNo == 2 && m_data.mainPageCount() == 2 ? 3 : PageNo,
+                                      m_pager.ExtraPageIndex, m_sheet);
+    // Sheets of one page first, then the pages of the sequence.
+    if (forward && index + 1 < all.size() && all[index + 1].sheet > 0) {
+        ++m_sheet;
+        return;
+    }
+    if (!forward && m_sheet > 0) {
+        --m_sheet;
+        return;
+    }
+    const int before = m_pager.PageNo, beforeIndex = m_pager.ExtraPageIndex;
     if (forward)
         m_pager.next();
     else
         m_pager.previous();
     PageNo = m_pager.PageNo;
+    const bool moved = before != m_pager.PageNo || beforeIndex != m_pager.ExtraPageIndex;
+    if (!moved)
+        return;   // the last (or first) page of the sequence: the sheet shown stays
+    m_sheet = 0;
+    if (!forward) {
+        // Back onto the last sheet of the previous page.
+        const int p = PageNo == 2 && m_data.mainPageCount() == 2 ? 3 : PageNo;
+        for (const report::Sheet &sh : all)
+            if (sh.pageNo == p && sh.extraPageIndex == m_pager.ExtraPageIndex)
+                m_sheet = std::max(m_sheet, sh.sheet);
+    }
 }
 
-QString DrukR::pageLabel() const { return m_pager.label(); }
+QString DrukR::pageLabel() const { return m_label.isEmpty() ? m_pager.label() : m_label; }
 
 void DrukR::switchSeries()
 {
     const int series = m_data.ShownSeries == 1 ? 2 : 1;
     SSCommand11->setText(series == 2 ? QStringLiteral("Pierwsze sprawdzenie") : QStringLiteral("Drugie sprawdzenie"));
     report::WypTablica(m_state.db(), m_data, series, m_data.applyDeviations);
+    redraw();
+}
+
+void PrintPreview::showCaptionNumbers(bool on)
+{
+    setCaptionNumbers(on);
     redraw();
 }

@@ -70,6 +70,7 @@ public:
     QToolButton *SSCommand8 = nullptr;   // "Zapisz obraz na dysku"
     QToolButton *SSCommand9 = nullptr;   // "Kopiuj do schowka"
     QToolButton *SSCommand10 = nullptr;  // "Edycja pliku językowego"
+    QToolButton *SSCommand13 = nullptr;  // "Numery opisów": each caption's number in place of its text
     QComboBox *Combo2 = nullptr;         // caption language, hidden
     QScrollBar *Pio = nullptr;           // vertical
     QScrollBar *Poz = nullptr;           // horizontal
@@ -91,6 +92,13 @@ public:
     void savePicture();
     void copyToClipboard();
     void editCaptions();
+    void showCaptionNumbers(bool on);
+    // The caption drawn at a point of the page picture (pixels); 0 when there is none.
+    int captionAt(const QPoint &pos);
+    // The caption last clicked on the page: the caption editor opens at its row.
+    int clickedCaption = 0;
+    // Where the captions of the shown page are drawn at the zoom, in twips of the page picture.
+    virtual QVector<CaptionHit> captionHits(double zoom) = 0;
 
     // Draws the shown page on the page picture again.
     void redraw();
@@ -105,6 +113,7 @@ protected:
     virtual void drawShownPage(Surface &s, double zoom) = 0;
     virtual void turnPage(bool forward) = 0;
     virtual QString pageLabel() const = 0;
+    virtual void setCaptionNumbers(bool on) = 0;
 
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -145,6 +154,7 @@ public:
     DrukS(AppState &state, CertificateData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
+    QVector<CaptionHit> captionHits(double zoom) override;
 
     QToolButton *SSCommandDcc = nullptr;   // "Zapisz DCC"
     // "Zapisz DCC": the certificate as a DCC document in a file the user names.
@@ -155,10 +165,12 @@ protected:
     void drawShownPage(Surface &s, double zoom) override;
     void turnPage(bool forward) override;
     QString pageLabel() const override;
+    void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
 
 private:
     CertificateData &m_data;
     CertificatePrintout m_printout;
+    int m_sheet = 0;   // the sheet shown, over both pages
 };
 
 // The test report: the pages of the sequence in order.
@@ -181,6 +193,7 @@ public:
     DrukR(AppState &state, ReportData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
+    QVector<CaptionHit> captionHits(double zoom) override;
     ReportPager &pager() { return m_pager; }
     const ReportData &data() const { return m_data; }
 
@@ -193,9 +206,13 @@ protected:
     void drawShownPage(Surface &s, double zoom) override;
     void turnPage(bool forward) override;
     QString pageLabel() const override;
+    void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
 
 private:
     ReportData &m_data;
     ReportPrintout m_printout;
     ReportPager m_pager;
+    int m_sheet = 0;     // the sheet of the shown page
+    int m_index = 0;     // the shown sheet in the whole report
+    QString m_label;     // "k/n" over every sheet
 };

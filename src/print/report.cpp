@@ -5,6 +5,7 @@
 #include "core/units.h"
 #include "print/certificate.h"
 #include "print/page.h"
+#include "print/surface.h"
 #include "store/extrameasurements.h"
 #include "store/results.h"
 
@@ -99,27 +100,52 @@ double at(const std::vector<double> &a, int i)
 struct Ctx {
     page::Painter &p;
     const ReportData &d;
-    QString cap(int n) const { return d.captions.caption(n, d.languageIndex); }
+    QString cap(int n) const
+    {
+        const QString text = d.captionNumbers ? QString::number(n) : d.captions.caption(n, d.languageIndex);
+        p.noteCaption(n, text);
+        return text;
+    }
 };
 
-// The head: logo or company name, print date, title, the four header blocks. Returns off.
-double head(Ctx &c)
+// The lowest y a line of text may start at above the footer.
+constexpr double kLastLine = 14300;
+
+// Logo or company name, print date and title, which every sheet carries. Returns the y below the title.
+double shortHead(Ctx &c)
 {
     page::Painter &p = c.p;
     p.font(10, false);
+    const QString date = c.cap(1) + c.d.PrintDate;
+    // Nothing is written over the logo: it takes the width left of the print date.
+    const double free = 10000 - p.layoutWidth(date) - 200;
     double y;
     if (!c.d.logo.isNull()) {
-        p.logo(c.d.logo);
+        p.logo(c.d.logo, free);
         y = 1500;
     } else {
-        p.DrP(0, 0, c.d.CompanyName);
-        y = 500;
+        const QStringList name = p.wrapped(c.d.CompanyName, free);
+        for (int i = 0; i < name.size(); ++i)
+            p.DrP(0, 250 * i, name[i]);
+        y = std::max(500.0, 250.0 * name.size() + 250);
     }
-    p.DrP(10000, 0, c.cap(1) + c.d.PrintDate, TextAlign::Right);
+    p.DrP(10000, 0, date, TextAlign::Right);
     p.font(14, true);
-    p.DrP(5000, y, c.cap(2) + c.d.check.text(QStringLiteral("NumerS")), TextAlign::Center);
+    QString title = c.cap(2) + c.d.check.text(QStringLiteral("NumerS"));
+    if (c.d.ShownSeries == 2)
+        title += QStringLiteral(" (drugie sprawdzenie)");
+    p.DrP(5000, y, title, TextAlign::Center);
     p.font(9, false);
-    y += 500;
+    return y + 500;
+}
+
+// The full head: the short head and the four header blocks, each as tall as the taller of its
+// captions (wrapped within their column) and its text. A head longer than a sheet continues on the
+// next one. Returns off.
+double head(Ctx &c)
+{
+    page::Painter &p = c.p;
+    double y = shortHead(c);
     struct Block {
         int firstCaption, captions;
         const char *field;
@@ -127,10 +153,25 @@ double head(Ctx &c)
     };
     const Block blocks[] = {{3, 3, "Op1", 50}, {6, 3, "Op4", 50}, {9, 3, "Op5", 50}, {12, 1, "Op9", 150}};
     for (const Block &b : blocks) {
+        QStringList caps;
         for (int k = 0; k < b.captions; ++k)
-            p.DrP(0, y + 200 * k, c.cap(b.firstCaption + k));
-        const double below = page::DrMReport(p, 2000, y, c.d.check.text(QLatin1String(b.field)));
-        y = std::max(y, below) + b.gap;
+            caps << p.wrapped(c.cap(b.firstCaption + k), 1900);
+        while (!caps.isEmpty() && caps.last().trimmed().isEmpty())
+            caps.removeLast();
+        const QStringList lines = p.lines(2000, c.d.check.text(QLatin1String(b.field)));
+        const int rows = std::max<int>({1, int(caps.size()), int(lines.size())});
+        for (int r = 0; r < rows; ++r) {
+            if (y > kLastLine) {
+                p.newSheet();
+                y = shortHead(c);
+            }
+            if (r < caps.size())
+                p.DrP(0, y, caps[r]);
+            if (r < lines.size())
+                p.DrP(2000, y, lines[r]);
+            y += 200;
+        }
+        y += b.gap;
     }
     return y - 3100;
 }
@@ -181,7 +222,11 @@ void readingsPage(Ctx &c, double off, int extraPageIndex)
     p.pen(1);
 }
 
-void extraPage(Ctx &c, double off)
+double resultsBlock(Ctx &c, double off, bool draw);
+
+// The sections of the additional measurements, one below the other; a section that would reach the
+// results block goes with the rest onto the next sheet (with its own head and results block).
+void extraPage(Ctx &c, double &off)
 {
     page::Painter &p = c.p;
     const ReportData &d = c.d;
@@ -195,9 +240,22 @@ void extraPage(Ctx &c, double off)
     };
     p.font(7, false);
     p.pen(1);
+    auto fit = [&](double height) {
+        if (s + height <= off + 9550 || s <= off + 3200)
+            return;
+        resultsBlock(c, off, true);
+        p.newSheet();
+        off = shortHead(c) - 3100;
+        s = off + 3200;
+        p.font(7, false);
+        p.pen(1);
+    };
+    const int forceRows = int(std::min<qsizetype>(d.extra[1].size(), kMaxLines));
+    const int repeatRows = int(std::min<qsizetype>(d.extra[2].size(), kMaxLines));
 
     // Change of indication under a side force.
     if (!d.extra[0].isEmpty()) {
+        fit(450);
         const Record &r = d.extra[0].first();
         title(39, s + 50);
         p.box(0, s + 250, 10000, s + 450);
@@ -221,6 +279,7 @@ void extraPage(Ctx &c, double off)
 
     // Measuring force.
     if (!d.extra[1].isEmpty()) {
+        fit(std::max(1100.0 + 200 * forceRows, 1550.0) + 400);
         const double t = s + 500;
         title(43, s + 100);
         p.box(0, s + 300, 750, s + 1100);
@@ -309,7 +368,8 @@ void extraPage(Ctx &c, double off)
     // Repeatability.
     if (!d.extra[2].isEmpty()) {
         const QVector<Record> &rows = d.extra[2];
-        const int m = int(std::min<qsizetype>(rows.size(), kMaxLines));
+        const int m = repeatRows;
+        fit(std::max(450.0 + 200 * (m + 1), 1600.0));
         title(62, s + 50);
         const int heads[4][3] = {{0, 750, 63}, {750, 2750, 64}, {2750, 4750, 65}, {4750, 6750, 66}};
         for (const auto &h : heads) {
@@ -355,20 +415,25 @@ void extraPage(Ctx &c, double off)
     // Forces F1 to F3 and Fmax.
     if (!d.extra[4].isEmpty()) {
         const Record &r = d.extra[4].first();
+        fit(450);
         title(78, s + 50);
         p.box(0, s + 250, 10000, s + 450);
         p.box(2500, s + 250, 7500, s + 450);
         p.line(5000, s + 250, 5000, s + 450);
         p.DrP(1250, s + 275, QStringLiteral("F1 = ") + fmt(r.value(QStringLiteral("P1")), kNewtons) + QStringLiteral(" [N]"),
               TextAlign::Center);
-        p.DrP(3750, s + 275, QStringLiteral("F2 = ") + fmt(r.value(QStringLiteral("P2")), kNewtons) + QStringLiteral(" [N]"));
-        p.DrP(6250, s + 275, QStringLiteral("F3 = ") + fmt(r.value(QStringLiteral("P3")), kNewtons) + QStringLiteral(" [N]"));
-        p.DrP(8750, s + 275, QStringLiteral("Fmax = ") + fmt(d.check.value(QStringLiteral("SilaK")), kNewtons),
+        p.DrP(3750, s + 275, QStringLiteral("F2 = ") + fmt(r.value(QStringLiteral("P2")), kNewtons) + QStringLiteral(" [N]"),
+              TextAlign::Center);
+        p.DrP(6250, s + 275, QStringLiteral("F3 = ") + fmt(r.value(QStringLiteral("P3")), kNewtons) + QStringLiteral(" [N]"),
+              TextAlign::Center);
+        p.DrP(8750, s + 275,
+              QStringLiteral("Fmax = ") + fmt(d.check.value(QStringLiteral("SilaK")), kNewtons) + QStringLiteral(" [N]"),
               TextAlign::Center);
         s += 450;
     }
 
     // Uncertainty.
+    fit(850);
     title(72, s + 50);
     p.box(0, s + 250, 3333, s + 450);
     p.DrP(1666, s + 275, c.cap(73), TextAlign::Center);
@@ -429,6 +494,15 @@ void chartPage(Ctx &c, double off)
     }
     for (int k = 0; k <= wholeMm; ++k)
         p.DrP(1000 + k * xm, off + 8050, QString::number(k), TextAlign::Center);
+    // A range that is not a whole number of millimetres ends with its own value; the axes name their units.
+    if (mmScale && zakres - wholeMm > 1e-9 && zakres - wholeMm < 1 && wholeMm < kMaxLines) {
+        // Moved clear of the last whole number when the two would touch.
+        const double last = 1000 + wholeMm * xm + p.layoutWidth(QString::number(wholeMm)) / 2 + 100;
+        const QString end = defaultText(zakres);
+        p.DrP(std::max(9500.0, last + p.layoutWidth(end) / 2), off + 8050, end, TextAlign::Center);
+    }
+    p.DrP(9950, off + 8300, QStringLiteral("[mm]"), TextAlign::Right);
+    p.DrP(950, off + 3550, QStringLiteral("[µm]"), TextAlign::Right);
 
     auto segment = [&](const std::vector<double> &a, int k, double xa, double xb) {
         const double v0 = at(a, k - 1), v1 = at(a, k);
@@ -463,29 +537,44 @@ void chartPage(Ctx &c, double off)
     p.pen(1);
 }
 
-void resultsBlock(Ctx &c, double off)
+// The results block below the page's content; returns its bottom. `draw` false only measures it.
+double resultsBlock(Ctx &c, double off, bool draw = true)
 {
     page::Painter &p = c.p;
     const ReportData &d = c.d;
     const bool autoEval = d.gauge.flag(QStringLiteral("CzySprawdzAuto"));
     const QString prefix = d.ShownSeries == 2 ? QStringLiteral("2") : QString();
-    p.font(8, true);
-    p.DrP(5000, off + 9600, c.cap(17), TextAlign::Center);
-    p.font(8, false);
     const double top = off + 9900;
     double y = top;
-    p.pen(2);
-    p.line(0, y, 10000, y);
-    p.pen(1);
-    p.bold(true);
-    p.DrP(50, y + 25, c.cap(18));
-    if (autoEval) {
-        p.DrP(7000, y + 25, c.cap(19), TextAlign::Center);
-        p.DrP(9250, y + 25, c.cap(20), TextAlign::Center);
-    } else {
-        p.DrP(8500, y + 25, c.cap(19), TextAlign::Center);
+    // Column heads wrap within their columns; the head row grows with the tallest.
+    struct Head {
+        double x, width;
+        int caption;
+        TextAlign align;
+    };
+    const QVector<Head> heads = autoEval ? QVector<Head>{{50, 5400, 18, TextAlign::Left}, {7000, 2900, 19, TextAlign::Center},
+                                                         {9250, 1400, 20, TextAlign::Center}}
+                                         : QVector<Head>{{50, 6900, 18, TextAlign::Left}, {8500, 2900, 19, TextAlign::Center}};
+    p.font(8, true);
+    QVector<QStringList> headLines;
+    int headRows = 1;
+    for (const Head &h : heads) {
+        headLines << p.wrapped(c.cap(h.caption), h.width);
+        headRows = std::max(headRows, int(headLines.last().size()));
     }
-    p.bold(false);
+    const double headBottom = top + 250.0 * headRows;
+    if (draw) {
+        p.DrP(5000, off + 9600, c.cap(17), TextAlign::Center);
+        p.pen(2);
+        p.line(0, y, 10000, y);
+        p.pen(1);
+        for (int k = 0; k < heads.size(); ++k)
+            for (int i = 0; i < headLines[k].size(); ++i)
+                p.DrP(heads[k].x, y + 25 + 250 * i, headLines[k][i], heads[k].align);
+    }
+    p.font(8, false);
+    y = headBottom - 250;
+    const double captionWidth = (autoEval ? 5500 : 7000) - 200;
 
     struct Row {
         const char *field;
@@ -505,15 +594,21 @@ void resultsBlock(Ctx &c, double off)
         {"Blad01", 31, true, false, nullptr},
     };
     double e = top;
+    double rowHeight = 250;
     for (const Row &r : rows) {
         const QString field = QLatin1String(r.field);
         if (field == QLatin1String("BladP"))
             e = y;
         if (d.check.isNull(field))
             continue;
-        y += 250;
+        y += rowHeight;
+        const QStringList caption = p.wrapped(c.cap(r.caption), captionWidth);
+        rowHeight = 250.0 * std::max<qsizetype>(1, caption.size());
+        if (!draw)
+            continue;
         p.line(0, y, 10000, y);
-        p.DrP(100, y + 25, c.cap(r.caption));
+        for (int i = 0; i < caption.size(); ++i)
+            p.DrP(100, y + 25 + 250 * i, caption[i]);
         const QString unit = r.newtons ? QStringLiteral(" [N]") : QStringLiteral(" [µm]");
         const QString format = r.format ? QLatin1String(r.format) : d.ValueFormat;
         QString requirement;
@@ -535,13 +630,15 @@ void resultsBlock(Ctx &c, double off)
         if (autoEval)
             p.DrP(9250, y + 25, requirement, TextAlign::Center);
     }
+    y += rowHeight;
+    if (!draw)
+        return y;
     p.DrP(autoEval ? 6000 : 7500, e + 25, c.cap(54), TextAlign::Center);
     p.DrP(autoEval ? 7000 : 8500, e + 25, c.cap(55), TextAlign::Center);
 
     p.pen(2);
-    y += 250;
     p.line(0, y, 10000, y);
-    p.line(0, top + 250, 10000, top + 250);
+    p.line(0, headBottom, 10000, headBottom);
     p.line(0, top, 0, y);
     p.line(10000, top, 10000, y);
     if (autoEval) {
@@ -559,35 +656,90 @@ void resultsBlock(Ctx &c, double off)
         p.line(7000, e + 250, 9000, e + 250);
     }
     p.pen(1);
+    return y;
 }
 
-} // namespace
-
-void PDT(Surface &s, double zoom, int &pageNo, int extraPageIndex, const ReportData &d, bool picture)
+// Lays out one page of the sequence on its sheets and draws the target one; returns the sheets it takes.
+int layOut(Surface &s, double zoom, int pageNo, int extraPageIndex, const ReportData &d, int sheet, int firstNumber,
+           int total)
 {
     page::Painter p(s, zoom);
+    p.setTargetSheet(sheet);
+    p.collectCaptions(d.captionHits);
     Ctx c{p, d};
-    if (picture)
-        s.clear(Qt::white);
-    s.setTextColor(Qt::black);
-    const double off = head(c);
-    const int mainPages = d.mainPageCount();
-    if (pageNo == 2 && mainPages == 2)
-        pageNo = 3;
+    double off = head(c);
+    // A head too long for the page's content leaves the content to the next sheet.
+    if (resultsBlock(c, off, false) > kLastLine + 50) {
+        p.newSheet();
+        off = shortHead(c) - 3100;
+    }
     if (pageNo == 1)
         readingsPage(c, off, extraPageIndex);
     else if (pageNo == 2)
         extraPage(c, off);
     else
         chartPage(c, off);
-    resultsBlock(c, off);
+    resultsBlock(c, off, true);
 
-    const int n = ReportPager::pageNumber(pageNo, extraPageIndex, mainPages);
-    const int total = d.extraPageCount() + mainPages;
-    p.font(8, false);
-    p.DrP(5000, 14500, c.cap(38) + QString::number(n) + QLatin1Char('/') + QString::number(total), TextAlign::Center);
-    p.font(4, false);
-    p.DrP(0, 14500, certificate::creditText());
+    const int sheets = p.sheetCount();
+    for (int k = 0; k < sheets; ++k) {
+        p.toSheet(k);
+        p.font(8, false);
+        p.DrP(5000, 14500, c.cap(38) + QString::number(firstNumber + k) + QLatin1Char('/') + QString::number(total),
+              TextAlign::Center);
+        p.font(4, false);
+        p.DrP(0, 14500, certificate::creditText());
+    }
+    return sheets;
+}
+
+} // namespace
+
+QVector<Sheet> sheets(const ReportData &d)
+{
+    ReportPager pager;
+    pager.MainPageCount = d.mainPageCount();
+    pager.ExtraPageCount = d.extraPageCount();
+    QVector<Sheet> out;
+    for (int i = 0; i < pager.total(); ++i) {
+        if (i > 0)
+            pager.next();
+        // Page 3 is drawn in place of a missing page 2.
+        if (pager.PageNo == 2 && pager.MainPageCount == 2)
+            pager.PageNo = 3;
+        RecordingSurface none;
+        const int count = layOut(none, 1, pager.PageNo, pager.ExtraPageIndex, d, -1, 1, 1);
+        for (int k = 0; k < count; ++k)
+            out.append(Sheet{pager.PageNo, pager.ExtraPageIndex, k});
+    }
+    return out;
+}
+
+int indexOf(const QVector<Sheet> &all, int pageNo, int extraPageIndex, int sheet)
+{
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].pageNo == pageNo && all[i].extraPageIndex == extraPageIndex && all[i].sheet == sheet)
+            return i;
+    return 0;
+}
+
+void drawSheet(Surface &s, double zoom, const QVector<Sheet> &all, int index, const ReportData &d, bool picture)
+{
+    if (picture)
+        s.clear(Qt::white);
+    s.setTextColor(Qt::black);
+    if (index < 0 || index >= all.size())
+        return;
+    const Sheet &sh = all[index];
+    layOut(s, zoom, sh.pageNo, sh.extraPageIndex, d, sh.sheet, index - sh.sheet + 1, int(all.size()));
+}
+
+void PDT(Surface &s, double zoom, int &pageNo, int extraPageIndex, const ReportData &d, bool picture)
+{
+    if (pageNo == 2 && d.mainPageCount() == 2)
+        pageNo = 3;
+    const QVector<Sheet> all = sheets(d);
+    drawSheet(s, zoom, all, indexOf(all, pageNo, extraPageIndex, 0), d, picture);
 }
 
 } // namespace report

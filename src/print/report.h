@@ -13,6 +13,7 @@
 
 class Database;
 class Surface;
+struct CaptionHit;
 
 struct ReportData {
     Record check;               // texts, first- and second-series results
@@ -30,6 +31,8 @@ struct ReportData {
     CaptionTable captions;                   // DrukR.TXT
     int languageIndex = 0;
     QImage logo;
+    bool captionNumbers = false;   // each caption printed as its number (the preview's switch)
+    QVector<CaptionHit> *captionHits = nullptr;   // where the captions are drawn, when set
 
     bool hasExtra() const;
     int mainPageCount() const { return hasExtra() ? 3 : 2; }
@@ -64,8 +67,21 @@ bool WypTablica(Database &db, ReportData &d, int series, bool apply, QString *er
 // The check's additional measurements by kind.
 void loadExtra(Database &db, ReportData &d);
 
-// Draws a page; `pageNo` 2 becomes 3 when the check has no additional measurements. `picture` clears
-// the surface first.
+// One printed sheet: a page of the sequence continues on further sheets when its texts do not fit.
+struct Sheet {
+    int pageNo = 1;
+    int extraPageIndex = 0;
+    int sheet = 0;   // 0 for the page's first sheet
+};
+// Every sheet of the report in printing order; the footers number them "k/n" over all of them.
+QVector<Sheet> sheets(const ReportData &d);
+// The index of a sheet in the list (0 when it is not there).
+int indexOf(const QVector<Sheet> &all, int pageNo, int extraPageIndex, int sheet);
+// Draws sheet `index` of the list; `picture` clears the surface first.
+void drawSheet(Surface &s, double zoom, const QVector<Sheet> &all, int index, const ReportData &d, bool picture);
+
+// Draws the first sheet of a page; `pageNo` 2 becomes 3 when the check has no additional
+// measurements. `picture` clears the surface first.
 void PDT(Surface &s, double zoom, int &pageNo, int extraPageIndex, const ReportData &d, bool picture);
 
 // Grid step of the chart's value lines (µm) for the height of one µm in page units.

@@ -5,10 +5,17 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
 class QPainter;
+
+// Where a caption of a printout was drawn: its box in twips of the surface, for finding it under a click.
+struct CaptionHit {
+    QRectF box;
+    int caption = 0;
+};
 
 enum class PenStyle { Solid, Dot, Dash };
 enum class TextAlign { Left, Center, Right };
