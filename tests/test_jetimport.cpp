@@ -2,10 +2,14 @@
 // Jet reading tools; the import into a new folder and into an empty server database value for value,
 // Jet 3 and Jet 4, an older version's file, large files; every refusal creating nothing and leaving
 // the source as it was; the command line as a user runs it.
+#include "app/appstate.h"
 #include "app/importcli.h"
+#include "app/merolin.h"
+#include "app/registerview.h"
 #include "app/startup.h"
 #include "backends.h"
 #include "jetwriter.h"
+#include "scriptedmessenger.h"
 #include "store/copy.h"
 #include "store/jetimport.h"
 #include "store/schema.h"
@@ -17,7 +21,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTableView>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QTemporaryDir>
@@ -233,6 +241,56 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The rows as the program works on them after its first start on the imported database: what the older
+// program left Null there gets the defaults every older database gets (a revolution of 100 µm, no
+// rotation, readings of the first series).
+std::vector<Table> asFirstStartLeavesThem(std::vector<Table> tables)
+{
+    const struct {
+        const char *table, *field;
+        int value;
+    } defaults[] = {{"Baza", "SnaO", 100}, {"Baza", "CzyO", 0}, {"Pomiary", "NrSpr", 1}};
+    for (const auto &d : defaults) {
+        Table &t = tableNamed(tables, QLatin1String(d.table));
+        for (size_t c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].name == QLatin1String(d.field))
+                for (QVariantList &row : t.rows)
+                    if (row[int(c)].isNull())
+                        row[int(c)] = d.value;
+    }
+    return tables;
+}
+
+// The program's main window with a scripted messenger; ending the program is counted, not done.
+struct Run {
+    ScriptedMessenger msg;
+    AppState state{&msg};
+    Merolin window{state};
+    int ended = 0;
+    Run()
+    {
+        window.endProgram = [this] { ++ended; };
+        state.portTester = nullptr;
+    }
+    // The gauges' shop numbers as the register shows them.
+    QStringList register_() const
+    {
+        QStringList shown;
+        const QAbstractItemModel *m = window.registerView()->grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                shown << m->index(r, c).data().toString();
+        return shown;
+    }
+};
 
 } // namespace
 
@@ -477,6 +535,148 @@ private slots:
         }
     }
     void failureKeepsNothing_data() { addBackendRows(); }
+
+    // Start-up on the previous program's folder offers the import: the new folder the user chooses gets
+    // the database (with a progress bar while it comes across) and the printouts' files, the summary
+    // is shown, and the program works on the new database from then on. Declined, the notice names the
+    // ways across and the user chooses another folder.
+    void startUpOffersTheImport()
+    {
+        QTemporaryDir old;
+        const QString jet = old.filePath(QStringLiteral("Merolin.mdb"));
+        const std::vector<Table> tables = laboratory(3000);
+        QString why;
+        QVERIFY2(jetfile::write(jet, tables, jetfile::Options{}, &why), qPrintable(why));
+        QVERIFY(put(old.filePath(QStringLiteral("DrukS.TXT")), "S"));
+        QVERIFY(put(old.filePath(QStringLiteral("Logo.jpg")), "jpeg"));
+        QVERIFY(put(old.filePath(QStringLiteral("Obrazy/s1.gif")), "GIF89a"));
+        const QString before = fingerprint(jet);
+        const QString folder = freshTempDir();
+        QVERIFY(put(QDir(folder).filePath(QStringLiteral("DrukR.TXT")), "nowy R"));
+        {
+            Run r;
+            r.msg.answer({Messenger::TAK});
+            r.msg.fileAnswers << QDir(folder).filePath(QStringLiteral("Merolin.MDB"));
+            // Timers run while the import works: the window is not frozen, and the bar shows how far it is.
+            int barSeen = -1;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (auto *bar = r.window.findChild<QProgressDialog *>(QStringLiteral("postepImportu")))
+                    if (bar->isVisible())
+                        barSeen = std::max(barSeen, bar->value());
+            });
+            watch.start(0);
+            QVERIFY(r.window.load(old.path()));
+            watch.stop();
+            QVERIFY2(barSeen > 0, qPrintable(QString::number(barSeen)));
+            const QStringList texts = r.msg.texts();
+            QCOMPARE(texts.size(), 3);
+            QVERIFY(r.msg.messages[0].question);
+            QCOMPARE(texts[0], QStringLiteral("Plik „%1” jest bazą danych poprzedniego programu.\r"
+                                              "Czy zaimportować ją do nowego folderu ?")
+                                   .arg(jet));
+            QCOMPARE(texts[1], QStringLiteral("<chooseFile>"));
+            const QString summary = texts[2];
+            QVERIFY2(summary.startsWith(QStringLiteral("Zaimportowano bazę danych poprzedniego programu „%1” do „%2/Merolin.mdb”.")
+                                            .arg(jet, folder)),
+                     qPrintable(summary));
+            QVERIFY2(summary.contains(QStringLiteral("Pomiary: 3000")), qPrintable(summary));
+            QVERIFY2(summary.contains(QStringLiteral("\rPominięto (spoza tablic programu): Notatki, Baza.Kolor\r")),
+                     qPrintable(summary));
+            QVERIFY2(summary.contains(QStringLiteral("\rSkopiowano pliki wydruków: DrukS.TXT, Logo.jpg, Obrazy\r")),
+                     qPrintable(summary));
+            QVERIFY2(summary.contains(QRegularExpression(QStringLiteral("\rCzas: \\d+,\\d s$"))), qPrintable(summary));
+            QCOMPARE(r.msg.unexpectedQuestions, 0);
+            QCOMPARE(r.state.DatabaseFolder, folder);
+            QCOMPARE(r.state.db().filePath(), QDir(folder).filePath(QStringLiteral("Merolin.mdb")));
+            const QString diff = difference(r.state.db(), asFirstStartLeavesThem(tables));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            QCOMPARE(startup::storedDatabaseFolder(), folder);
+            QCOMPARE(entries(folder), (QStringList{"DrukR.TXT", "DrukS.TXT", "Logo.jpg", "Merolin.mdb", "Obrazy"}));
+            QFile keptR(QDir(folder).filePath(QStringLiteral("DrukR.TXT")));
+            QVERIFY(keptR.open(QIODevice::ReadOnly));
+            QCOMPARE(keptR.readAll(), QByteArray("nowy R"));
+        }
+        QCOMPARE(fingerprint(jet), before);
+
+        // Declined: the notice as before, naming the command and the menu entry; nothing is written.
+        Run r;
+        r.msg.answer({Messenger::NIE});
+        r.msg.fileAnswers << QString();   // no other folder either: the program ends
+        QVERIFY(!r.window.load(old.path()));
+        const QStringList texts = r.msg.texts();
+        QCOMPARE(texts.size(), 4);
+        QVERIFY2(texts[1].contains(QStringLiteral("merolin --import „%1” --database-folder NOWY_FOLDER").arg(jet))
+                     && texts[1].contains(QStringLiteral("Ustawienia / Importuj bazę poprzedniego programu…")),
+                 qPrintable(texts[1]));
+        QCOMPARE(texts[2], QStringLiteral("<chooseFile>"));
+        QCOMPARE(fingerprint(jet), before);
+        QCOMPARE(entries(old.path()), (QStringList{"DrukS.TXT", "Logo.jpg", "Merolin.mdb", "Obrazy"}));
+    }
+
+    // "Importuj bazę poprzedniego programu…" under "Ustawienia": a file the import refuses, and a
+    // folder that already holds a database, are refused with the import's reason and leave the
+    // program on its database; a new folder gets the data, which the register then shows.
+    void menuEntryImports()
+    {
+        const QString current = freshTempDir();
+        Run r;
+        QVERIFY(r.window.load(current));
+        QVERIFY(r.window.actImportuj->text() == QStringLiteral("Importuj bazę poprzedniego programu…"));
+        auto stillOnCurrent = [&] {
+            QCOMPARE(r.state.DatabaseFolder, current);
+            QVERIFY(r.state.db().isOpen());
+            QCOMPARE(r.state.db().filePath(), QDir(current).filePath(QStringLiteral("Merolin.mdb")));
+        };
+
+        QTemporaryDir other;
+        r.msg.fileAnswers << writeCase(QStringLiteral("other program"), other.path());
+        r.window.actImportuj->trigger();
+        QCOMPARE(r.msg.texts().size(), 2);   // no folder is asked for
+        QVERIFY2(r.msg.lastText().startsWith(QStringLiteral("Nie można zaimportować bazy danych „%1”.\r")
+                                                 .arg(other.filePath(QStringLiteral("Merolin.mdb")))),
+                 qPrintable(r.msg.lastText()));
+        QString why;
+        jetimport::examine(other.filePath(QStringLiteral("Merolin.mdb")), &why);
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(r.msg.lastText().endsWith(why), qPrintable(r.msg.lastText()));
+        stillOnCurrent();
+
+        QTemporaryDir src;
+        const QString jet = writeCase(QStringLiteral("Jet 3"), src.path());
+        r.msg.clear();
+        r.msg.fileAnswers << jet << QDir(current).filePath(QStringLiteral("Merolin.MDB"));
+        r.window.actImportuj->trigger();
+        QCOMPARE(r.msg.texts().size(), 3);
+        QVERIFY2(r.msg.lastText().startsWith(QStringLiteral("Nie zaimportowano bazy danych „%1”; niczego nie utworzono.\r")
+                                                 .arg(jet))
+                     && r.msg.lastText().contains(QStringLiteral("jest już baza danych Merolin.mdb")),
+                 qPrintable(r.msg.lastText()));
+        stillOnCurrent();
+        QCOMPARE(entries(current), QStringList{QStringLiteral("Merolin.mdb")});
+
+        const QString folder = freshTempDir();
+        r.msg.clear();
+        r.msg.fileAnswers << jet << QDir(folder).filePath(QStringLiteral("cokolwiek"));
+        r.window.actImportuj->trigger();
+        QVERIFY2(r.msg.lastText().contains(QStringLiteral("Pomiary: 20")), qPrintable(r.msg.lastText()));
+        QCOMPARE(r.msg.unexpectedQuestions, 0);
+        QCOMPARE(r.ended, 0);
+        QCOMPARE(r.state.DatabaseFolder, folder);
+        QCOMPARE(r.state.db().filePath(), QDir(folder).filePath(QStringLiteral("Merolin.mdb")));
+        QCOMPARE(startup::storedDatabaseFolder(), folder);
+        // Sprawdzenia aside: the register has selected the first check, whose results the program
+        // computes from its readings and keeps (the start-up case above compares it as imported).
+        std::vector<Table> expected = asFirstStartLeavesThem(laboratory(20));
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [](const Table &t) { return t.name == QLatin1String("Sprawdzenia"); }),
+                       expected.end());
+        const QString diff = difference(r.state.db(), expected);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        const QStringList shown = r.register_();
+        QVERIFY2(shown.contains(QStringLiteral("ŻÓŁĆ-12/ąę")) && shown.contains(QStringLiteral("12345678901234x")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+    }
 
     // Start-up on the old program's folder names the way across.
     void startUpNamesTheImport()

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "app/wyborbazy.h"
 #include "store/copy.h"
+#include "store/jetimport.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
@@ -26,6 +27,10 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -33,7 +38,98 @@
 
 namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
+
+// The folder's Merolin.mdb when it is a database of the previous program's (Jet) format; empty otherwise.
+QString jetDatabaseIn(const QString &folder)
+{
+    const QString file = findFileNoCase(folder, QLatin1String(Database::kFileName));
+    if (file.isEmpty())
+        return QString();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = f.read(19);
+    return head.mid(4, 15) == "Standard Jet DB" ? file : QString();
 }
+
+// Brings the previous program's Jet file across into a new folder the user chooses, with a progress bar,
+// and says how it went. True when the new folder now holds the imported database; DatabaseFolder then
+// names it (not yet opened) and the server is no longer in use.
+bool importJetFile(AppState &state, QWidget *parent, const QString &jetFile)
+{
+    QString why;
+    if (jetimport::examine(jetFile, &why) != jetimport::Result::Imported) {
+        state.msg().beep();
+        state.msg().Komunikat(QStringLiteral("Nie można zaimportować bazy danych „%1”.")
+                                  .arg(QDir::toNativeSeparators(jetFile))
+                                  + QLatin1Char('\r') + why,
+                              2, 16, kUwaga);
+        return false;
+    }
+    const QString chosen = state.msg().chooseFile(QStringLiteral("Wskaż folder dla zaimportowanej bazy danych"),
+                                                  QStringLiteral("Baza danych programu Merolin (Merolin.MDB Merolin.mdb)"),
+                                                  QFileInfo(jetFile).absolutePath(), QStringLiteral("Merolin.MDB"));
+    if (chosen.isEmpty())
+        return false;
+    const QString folder = QFileInfo(chosen).absolutePath();
+
+    // Large files take a while: the bar moves and the window keeps drawing itself meanwhile.
+    QProgressDialog bar(QStringLiteral("Import bazy danych poprzedniego programu…"), QString(), 0, 1000, parent);
+    bar.setObjectName(QStringLiteral("postepImportu"));
+    bar.setWindowTitle(QStringLiteral("Import bazy danych"));
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setCancelButton(nullptr);
+    bar.setMinimumDuration(0);
+    bar.setValue(0);
+    bar.show();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    jetimport::Summary summary;
+    const jetimport::Result r =
+        jetimport::importToFolder(jetFile, folder, &summary, &why, [&](qint64 done, qint64 total) {
+            if (sinceEvents.elapsed() < 50 && done < total)
+                return;
+            sinceEvents.restart();
+            bar.setValue(total > 0 ? int(done * 1000 / total) : 0);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    QStringList failed, copied;
+    if (r == jetimport::Result::Imported)
+        copied = jetimport::copyPrintoutFiles(QFileInfo(jetFile).absolutePath(), folder, &failed);
+    QApplication::restoreOverrideCursor();
+    bar.close();
+    if (r != jetimport::Result::Imported) {
+        state.msg().beep();
+        state.msg().Komunikat(QStringLiteral("Nie zaimportowano bazy danych „%1”; niczego nie utworzono.")
+                                  .arg(QDir::toNativeSeparators(jetFile))
+                                  + QLatin1Char('\r') + why,
+                              2, 16, kUwaga);
+        return false;
+    }
+    QStringList lines;
+    lines << QStringLiteral("Zaimportowano bazę danych poprzedniego programu „%1” do „%2”.")
+                 .arg(QDir::toNativeSeparators(jetFile), QDir::toNativeSeparators(summary.target));
+    QStringList counts;
+    for (const jetimport::ImportedTable &t : summary.tables)
+        counts << QStringLiteral("%1: %2").arg(t.table).arg(t.rows);
+    lines << QStringLiteral("Wierszy: ") + counts.join(QStringLiteral(", "));
+    lines << QStringLiteral("Liczby wierszy i wszystkie wartości zgodne z plikiem źródłowym.");
+    if (!summary.leftOut.isEmpty())
+        lines << QStringLiteral("Pominięto (spoza tablic programu): ") + summary.leftOut.join(QStringLiteral(", "));
+    if (!summary.absent.isEmpty())
+        lines << QStringLiteral("Brak w pliku (tablice utworzone puste): ") + summary.absent.join(QStringLiteral(", "));
+    if (!copied.isEmpty())
+        lines << QStringLiteral("Skopiowano pliki wydruków: ") + copied.join(QStringLiteral(", "));
+    if (!failed.isEmpty())
+        lines << QStringLiteral("Nie skopiowano: ") + failed.join(QStringLiteral(", "));
+    lines << QStringLiteral("Czas: %1 s").arg(QLocale().toString(summary.milliseconds / 1000.0, 'f', 1));
+    state.msg().Komunikat(lines.join(QLatin1Char('\r')), 2, failed.isEmpty() ? 64 : 48, kUwaga);
+    state.DatabaseFolder = folder;
+    state.DatabaseServer.clear();
+    return true;
+}
+} // namespace
 
 Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
 {
@@ -186,6 +282,7 @@ void Merolin::buildMenu()
     actWymagania = act(ust, QStringLiteral("&Wymagania dla czujników"), [this] { openRequirementSets(); });
     actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [this] { printing::TekstSwiadectwa(m_state, this); });
     actBazaDanych = act(ust, QStringLiteral("Baza danych"), [this] { bazaDanych(); }, false);
+    actImportuj = act(ust, QStringLiteral("Importuj bazę poprzedniego programu…"), [this] { importujBaze(); }, false);
 
     actInformacje = mb->addAction(QStringLiteral("&Informacje"));
     connect(actInformacje, &QAction::triggered, this, [this] { command([this] { showAbout(); }); });
@@ -234,7 +331,23 @@ bool Merolin::load(const QString &folderOverride, const QString &serverOverride)
 bool Merolin::openUntilUsable()
 {
     bool mayRetry = false;
-    while (!startup::RunFirst(m_state, &mayRetry)) {
+    bool imported = false;
+    for (;;) {
+        // The previous program's database in the folder: offered to be brought across into a new one.
+        if (m_state.DatabaseServer.isEmpty()) {
+            const QString jet = jetDatabaseIn(m_state.DatabaseFolder);
+            if (!jet.isEmpty()
+                && m_state.msg().Pytanie(QStringLiteral("Plik „%1” jest bazą danych poprzedniego programu.")
+                                             .arg(QDir::toNativeSeparators(jet))
+                                             + QLatin1Char('\r')
+                                             + QStringLiteral("Czy zaimportować ją do nowego folderu ?"),
+                                         2, 32, kUwaga)
+                       == Messenger::TAK)
+                imported = importJetFile(m_state, this, jet);
+        }
+        if (startup::RunFirst(m_state, &mayRetry))
+            break;
+        imported = false;
         if (mayRetry
             && m_state.msg().Pytanie(QStringLiteral("Czy ponowić próbę połączenia z serwerem bazy danych ?")
                                          + QLatin1Char('\r')
@@ -244,6 +357,11 @@ bool Merolin::openUntilUsable()
             continue;
         if (pickDatabaseFolder(true) != Pick::Chosen)
             return false;
+    }
+    // The next start opens the imported database, not the previous program's folder again.
+    if (imported) {
+        startup::storeDatabaseFolder(m_state.DatabaseFolder);
+        startup::storeDatabaseServer(QString());
     }
     return true;
 }
@@ -315,6 +433,31 @@ void Merolin::bazaDanych()
     // Remembered only once the folder has proved usable, so a bad choice never sticks.
     startup::storeDatabaseFolder(m_state.DatabaseFolder);
     startup::storeDatabaseServer(QString());
+    activationStep();
+}
+
+void Merolin::importujBaze()
+{
+    const QString jet = m_state.msg().chooseFile(QStringLiteral("Wskaż bazę danych poprzedniego programu"),
+                                                 QStringLiteral("Baza danych poprzedniego programu (*.mdb *.MDB)"),
+                                                 m_state.DatabaseFolder, QStringLiteral("Merolin.mdb"));
+    if (jet.isEmpty())
+        return;
+    const QString folder = m_state.DatabaseFolder, server = m_state.DatabaseServer;
+    if (!importJetFile(m_state, this, jet))
+        return;
+    if (!startup::RunFirst(m_state)) {
+        // The notice has told why; the database in use before is opened again.
+        m_state.DatabaseFolder = folder;
+        m_state.DatabaseServer = server;
+        if (!openUntilUsable()) {
+            endProgram();
+            return;
+        }
+    } else {
+        startup::storeDatabaseFolder(m_state.DatabaseFolder);
+        startup::storeDatabaseServer(QString());
+    }
     activationStep();
 }
 

@@ -29,6 +29,9 @@ public:
     void activationStep();
     // "Baza danych": the file in a folder (chosen or created) or a database server.
     void bazaDanych();
+    // "Importuj bazę poprzedniego programu…": a Jet file of the previous program brought across into a
+    // new folder, then opened.
+    void importujBaze();
 
     AppState &state() const { return m_state; }
     RegisterView *registerView() const { return m_register; }
@@ -57,6 +60,7 @@ public:
     QAction *actRaport = nullptr, *actSwiadectwo = nullptr, *actWykresDoSchowka = nullptr, *actDaneDoSchowka = nullptr;
     QAction *actElektronika = nullptr, *actKlawiatura = nullptr;
     QAction *actKonfiguracja = nullptr, *actWymagania = nullptr, *actTekstSwiadectwa = nullptr, *actBazaDanych = nullptr;
+    QAction *actImportuj = nullptr;
     QAction *actInformacje = nullptr;
 
     // Buttons of the three small frames.

@@ -125,7 +125,7 @@ QString openProblemText(int status, const QString &path, const QString &folder, 
                + QStringLiteral("Dane przenosi do nowego folderu polecenie: merolin --import „%1” --database-folder "
                                 "NOWY_FOLDER")
                      .arg(QDir::toNativeSeparators(path))
-               + cr + choose;
+               + cr + QStringLiteral("albo w programie: Ustawienia / Importuj bazę poprzedniego programu…") + cr + choose;
     case Database::OpenStatus::NotWritable:
         return QStringLiteral("Plik bazy danych „%1” jest tylko do odczytu (lub jego folder).")
                    .arg(QDir::toNativeSeparators(path)) + cr + choose;
