@@ -16,6 +16,7 @@
 #include "app/merolin.h"
 #include "app/startup.h"
 #include "core/numbers.h"
+#include "benchdata.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,58 +47,6 @@ protected:
     }
 };
 
-bool run(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "generation failed: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
-        return false;
-    }
-    return true;
-}
-
-// gauges gauges with 10 checks each and 11 reading rows per check.
-bool generate(QSqlDatabase db, int gauges)
-{
-    const QString seq = QStringLiteral("WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < %1) ");
-    QStringList p, d, pv, dv;
-    for (int i = 0; i < 10; ++i) {
-        p << QStringLiteral("[P%1]").arg(i);
-        d << QStringLiteral("[D%1]").arg(i);
-        pv << QStringLiteral("(abs(random()) % 200 - 100) / 10.0");
-        dv << QStringLiteral("0.0");
-    }
-    db.transaction();
-    const bool ok =
-        run(db, QStringLiteral("INSERT INTO Wymagania (Zakres, NaciskMin, NaciskMax, Histereza, BladP, Blad2, Blad1, "
-                               "Blad05, Blad01, GranO, CzySprawdzAuto) VALUES (0.01, 0.4, 1.5, 3, 12, 8, 6, 5, 3, 10, -1)"))
-        && run(db, seq.arg(gauges)
-                       + QStringLiteral(
-                           "INSERT INTO Baza (ID, NumerF, Numer, Zakres, DzialkaE, Producent, NaciskMax, NaciskMin, "
-                           "Histereza, BladP, Blad2, Blad1, Blad05, Blad01, Skok, GranO, CzySprawdzAuto, FormatDanych, "
-                           "SnaO, CzyO) SELECT n, printf('F%06d', n), printf('EW/%d/%02d', n, n % 97), "
-                           "CASE n % 3 WHEN 0 THEN 10 WHEN 1 THEN 5 ELSE 0.8 END, 0.01, "
-                           "CASE n % 4 WHEN 0 THEN 'Mitutoyo' WHEN 1 THEN 'Tesa' WHEN 2 THEN 'Łódź ZPM' ELSE 'Käfer' END, "
-                           "1.5, 0.4, 3, 12, 8, 6, 5, 3, CASE n % 3 WHEN 2 THEN 20 ELSE 100 END, 10, -1, n % 3, 100, 0 "
-                           "FROM seq"))
-        && run(db, seq.arg(10)
-                       + QStringLiteral(
-                           "INSERT INTO Sprawdzenia (ID, IDid, NumerS, Data, Nazwisko, IleSpr, Histereza, BladPg, "
-                           "BladPd, BladP, Blad2, Blad1, Blad05, Blad01) SELECT b.ID, (b.ID - 1) * 10 + seq.n, "
-                           "printf('S/%d', (b.ID - 1) * 10 + seq.n), '2026-12-01', 'Kowalski', 1, 2.5, 7, 8, 9, 6, 5, 4, 2 "
-                           "FROM Baza b, seq"))
-        && run(db, seq.arg(11)
-                       + QStringLiteral("INSERT INTO Pomiary (ID, IDP, NrSpr, IDid, %1, %2) SELECT s.ID, "
-                                        "(s.IDid - 1) * 11 + seq.n, 1, s.IDid, %3, %4 FROM Sprawdzenia s, seq")
-                             .arg(p.join(QStringLiteral(", ")), d.join(QStringLiteral(", ")),
-                                  pv.join(QStringLiteral(", ")), dv.join(QStringLiteral(", "))));
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
-}
-
 // Creates the database of the folder (schema, defaults), filled when gauges > 0 and still empty.
 bool prepare(const QString &folder, int gauges)
 {
@@ -111,7 +60,7 @@ bool prepare(const QString &folder, int gauges)
         state.db().waitForIntegrityCheck();   // written to directly below
         QElapsedTimer t;
         t.start();
-        if (!generate(state.db().connection(), gauges))
+        if (!benchdata::generate(state.db().connection(), gauges, 10, 11))
             return false;
         std::printf("generated in %.1f s\n", t.elapsed() / 1000.0);
     }
