@@ -94,6 +94,11 @@ bool importJetFile(AppState &state, QWidget *parent, const QString &jetFile)
             bar.setValue(total > 0 ? int(done * 1000 / total) : 0);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
+    // A small file comes across between two updates: the bar still ends full before it closes.
+    if (r == jetimport::Result::Imported) {
+        bar.setValue(1000);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     QStringList failed, copied;
     if (r == jetimport::Result::Imported)
         copied = jetimport::copyPrintoutFiles(QFileInfo(jetFile).absolutePath(), folder, &failed);
