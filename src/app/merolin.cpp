@@ -79,6 +79,9 @@ bool importJetFile(AppState &state, QWidget *parent, const QString &jetFile)
     bar.setWindowTitle(QStringLiteral("Import bazy danych"));
     bar.setWindowModality(Qt::WindowModal);
     bar.setCancelButton(nullptr);
+    // Full is shown as full until the import has finished and the window closes the bar itself.
+    bar.setAutoReset(false);
+    bar.setAutoClose(false);
     bar.setMinimumDuration(0);
     bar.setValue(0);
     bar.show();
