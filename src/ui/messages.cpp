@@ -15,8 +15,10 @@ void Messenger::Komunikat(const QString &text, int alignment, int iconKind, cons
     show(m);
 }
 
-int Messenger::Pytanie(const QString &text, int alignment, int iconKind, const QString &title,
-                       bool smallFont, int fontSize)
+namespace {
+
+// A question as both kinds of question ask it: TAK or NIE, the question icon unless another is given.
+Message question(const QString &text, int alignment, int iconKind, const QString &title)
 {
     Message m;
     m.question = true;
@@ -24,6 +26,15 @@ int Messenger::Pytanie(const QString &text, int alignment, int iconKind, const Q
     m.alignment = alignment;
     m.iconKind = iconKind == 0 ? 128 : iconKind;
     m.title = title.isEmpty() ? QStringLiteral("UWAGA !!!") : title;
+    return m;
+}
+
+} // namespace
+
+int Messenger::Pytanie(const QString &text, int alignment, int iconKind, const QString &title,
+                       bool smallFont, int fontSize)
+{
+    Message m = question(text, alignment, iconKind, title);
     m.smallFont = smallFont;
     m.fontSize = fontSize;
     return show(m) == TAK ? TAK : NIE;
@@ -31,12 +42,7 @@ int Messenger::Pytanie(const QString &text, int alignment, int iconKind, const Q
 
 int Messenger::PytanieNIE(const QString &text, int alignment, int iconKind, const QString &title)
 {
-    Message m;
-    m.question = true;
-    m.text = text;
-    m.alignment = alignment;
-    m.iconKind = iconKind == 0 ? 128 : iconKind;
-    m.title = title.isEmpty() ? QStringLiteral("UWAGA !!!") : title;
+    Message m = question(text, alignment, iconKind, title);
     m.defaultNie = true;
     return show(m) == TAK ? TAK : NIE;
 }
