@@ -48,7 +48,7 @@ int countExtra(Fixture &f, qint64 checkId)
 // A valid, completely filled correction window (every row shown).
 std::unique_ptr<PopSpr> filledPopSpr(AppState &state, const QStringList &nullLimits = {})
 {
-    auto p = std::make_unique<PopSpr>(state);
+    auto p = std::make_unique<PopSpr>(state.db(), state.handOver, state.sel);
     Record check;
     check.set("NumerS", "S/1").set("Data", "2026-03-15").set("Nazwisko", "Nowak").set("Op9", "uwagi")
         .set("Nacisk", 1.1).set("ZakresRN", 0.2).set("HisterezaN", 0.1).set("ZmianaW", 2).set("RozrzutW", 0.5);
@@ -71,7 +71,7 @@ private slots:
     {
         ScriptedMessenger msg;
         AppState state(&msg);
-        DaneBaza d(state);
+        DaneBaza d(state.db(), state.handOver, state.settings, state.sel);
         d.Text3->setText("2026-03-15");
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Wprowadź"));
@@ -122,8 +122,8 @@ private slots:
         QFETCH(QString, focus);
         ScriptedMessenger msg;
         AppState state(&msg);
-        state.DialogAccepted = false;
-        DaneBaza d(state);
+        state.handOver.DialogAccepted = false;
+        DaneBaza d(state.db(), state.handOver, state.settings, state.sel);
         d.show();
         d.Text7->setText(numer);
         d.Text3->setText(data);
@@ -132,7 +132,7 @@ private slots:
         QTest::keyClick(d.Command1, Qt::Key_Return);
         if (message.isEmpty()) {
             QVERIFY(msg.messages.isEmpty());
-            QVERIFY(state.DialogAccepted);
+            QVERIFY(state.handOver.DialogAccepted);
             QVERIFY(d.isHidden());
             QVERIFY(d.measuringWindow() == nullptr);   // no tag "N": no measuring
             return;
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(msg.messages[0].alignment, 2);
         QCOMPARE(msg.beeps, 1);
         QVERIFY(d.isVisible());
-        QVERIFY(!state.DialogAccepted);
+        QVERIFY(!state.handOver.DialogAccepted);
         QCOMPARE(d.focusWidget()->objectName(), focus);
     }
 
@@ -154,17 +154,17 @@ private slots:
         ScriptedMessenger msg;
         AppState state(&msg);
         for (const char *where : {"Text7", "Text1", "Command1"}) {
-            DaneBaza d(state);
+            DaneBaza d(state.db(), state.handOver, state.settings, state.sel);
             d.show();
             d.Text7->setText("S/1");
             d.Text3->setText("2026-01-01");
             d.Text4->setText("Nowak");
-            state.DialogAccepted = true;
+            state.handOver.DialogAccepted = true;
             QTest::keyClick(d.findChild<QWidget *>(where), Qt::Key_Escape);
-            QVERIFY2(!state.DialogAccepted, where);
+            QVERIFY2(!state.handOver.DialogAccepted, where);
             QVERIFY(d.isHidden());
         }
-        DaneBaza d(state);
+        DaneBaza d(state.db(), state.handOver, state.settings, state.sel);
         d.show();
         QTest::keyClick(d.Text7, Qt::Key_Return);
         QTest::keyClick(d.Text4, Qt::Key_Return);
@@ -172,9 +172,9 @@ private slots:
         QVERIFY(msg.messages.isEmpty());
         QTest::keyClick(d.Text1, Qt::Key_Return);
         QCOMPARE(d.Text1->toPlainText(), QStringLiteral("\n"));
-        state.DialogAccepted = true;
+        state.handOver.DialogAccepted = true;
         QTest::keyClick(d.Command2, Qt::Key_Return);
-        QVERIFY(!state.DialogAccepted);
+        QVERIFY(!state.handOver.DialogAccepted);
         QVERIFY(d.isHidden());
     }
 
@@ -198,12 +198,12 @@ private slots:
         QLineEdit *text3 = nullptr;
         QLabel *image1 = nullptr;
         if (window == "DaneBaza") {
-            auto *d = new DaneBaza(state);
+            auto *d = new DaneBaza(state.db(), state.handOver, state.settings, state.sel);
             text3 = d->Text3;
             image1 = d->Image1;
             w.reset(d);
         } else {
-            auto *p = new PopSpr(state);
+            auto *p = new PopSpr(state.db(), state.handOver, state.sel);
             text3 = p->Text3;
             image1 = p->Image1;
             w.reset(p);
@@ -259,8 +259,8 @@ private slots:
         QFETCH(QStringList, hidden);
         ScriptedMessenger msg;
         AppState state(&msg);
-        state.currentGauge = gaugeWith(nullFields);
-        PomiarInne p(state);
+        state.sel.currentGauge = gaugeWith(nullFields);
+        PomiarInne p(state.db(), state.handOver, state.sel);
         p.show();
         QCOMPARE(p.windowTitle(), QStringLiteral("Dodatkowe parametry"));
         QStringList captions, units, hiddenSeen;
@@ -337,9 +337,9 @@ private slots:
         QFETCH(QString, focus);
         ScriptedMessenger msg;
         AppState state(&msg);
-        state.currentGauge = gaugeWith(nullFields);
-        state.DialogAccepted = false;
-        PomiarInne p(state);
+        state.sel.currentGauge = gaugeWith(nullFields);
+        state.handOver.DialogAccepted = false;
+        PomiarInne p(state.db(), state.handOver, state.sel);
         p.show();
         const QList<QLineEdit *> boxes{p.Text4, p.Text3, p.Text2, p.Text6, p.Text5, p.Text1};
         for (int i = 0; i < boxes.size(); ++i)
@@ -347,7 +347,7 @@ private slots:
         QTest::keyClick(p.Command1, Qt::Key_Return);
         if (message.isEmpty()) {
             QVERIFY(msg.messages.isEmpty());
-            QVERIFY(state.DialogAccepted);
+            QVERIFY(state.handOver.DialogAccepted);
             QVERIFY(p.isHidden());
             return;
         }
@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(msg.messages[0].iconKind, 16);
         QCOMPARE(msg.messages[0].title, kUwaga);
         QCOMPARE(msg.beeps, 1);
-        QVERIFY(!state.DialogAccepted);
+        QVERIFY(!state.handOver.DialogAccepted);
         QVERIFY(p.isVisible());
         QCOMPARE(p.focusWidget()->objectName(), focus);
     }
@@ -376,10 +376,10 @@ private slots:
         const qint64 other = f.addCheck(gaugeId, {0, 1}, {0, 1});
         const qint64 current = other + 1;
         QVERIFY(f.db().insert("InnePomiary", Record().set("ID", gaugeId).set("IDid", other).set("Kat", 1)));
-        f.state.currentGauge = gaugeWith({});
-        f.state.CurrentCheckId = current;
-        f.state.DialogAccepted = true;
-        PomiarInne p(f.state);
+        f.state.sel.currentGauge = gaugeWith({});
+        f.state.sel.CurrentCheckId = current;
+        f.state.handOver.DialogAccepted = true;
+        PomiarInne p(f.state.db(), f.state.handOver, f.state.sel);
         p.extraMeasurements().replace({1}, {Record().set("Kat", 1).set("P1", 0.5), Record().set("Kat", 1).set("P1", 1)});
         p.show();
         auto cancel = [&] {
@@ -391,11 +391,11 @@ private slots:
         f.msg.answer({Messenger::NIE, Messenger::TAK});
         cancel();
         QVERIFY(p.isVisible());
-        QVERIFY(f.state.DialogAccepted);
+        QVERIFY(f.state.handOver.DialogAccepted);
         QCOMPARE(p.extraMeasurements().saved(1).size(), 2);
         cancel();
         QVERIFY(p.isHidden());
-        QVERIFY(!f.state.DialogAccepted);
+        QVERIFY(!f.state.handOver.DialogAccepted);
         QVERIFY(!p.extraMeasurements().changed());
         QCOMPARE(countExtra(f, current), 0);
         QCOMPARE(countExtra(f, other), 1);
@@ -517,10 +517,10 @@ private slots:
         p->Text11->setText("0,3");
         for (int i = 0; i + 1 < edits.size(); i += 2)
             p->findChild<QLineEdit *>(edits[i])->setText(edits[i + 1]);
-        state.DialogAccepted = false;
+        state.handOver.DialogAccepted = false;
         QTest::keyClick(p->Command1, Qt::Key_Return);
         // "&Zapisz" sets DialogAccepted before testing; it stays so while the window is open.
-        QVERIFY(state.DialogAccepted);
+        QVERIFY(state.handOver.DialogAccepted);
         if (message.isEmpty()) {
             QVERIFY(msg.messages.isEmpty());
             QVERIFY(p->isHidden());
@@ -540,15 +540,15 @@ private slots:
         AppState state(&msg);
         auto p = filledPopSpr(state);
         p->Text7->setText("");
-        state.DialogAccepted = true;
+        state.handOver.DialogAccepted = true;
         QTest::keyClick(p->Text9, Qt::Key_Escape);
-        QVERIFY(!state.DialogAccepted);
+        QVERIFY(!state.handOver.DialogAccepted);
         QVERIFY(p->isHidden());
         QVERIFY(msg.messages.isEmpty());
         auto q = filledPopSpr(state);
-        state.DialogAccepted = true;
+        state.handOver.DialogAccepted = true;
         q->Command2->click();
-        QVERIFY(!state.DialogAccepted);
+        QVERIFY(!state.handOver.DialogAccepted);
         QVERIFY(q->isHidden());
     }
 };

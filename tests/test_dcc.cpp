@@ -2,7 +2,7 @@
 // line's --dcc, --list and batch outputs, and reading beside a program that works on the file.
 #include "app/batchcli.h"
 #include "app/drukujwiele.h"
-#include "checks/resultboxes.h"
+#include "core/resultboxes.h"
 #include "core/numbers.h"
 #include "fixture.h"
 #include "print/captions.h"

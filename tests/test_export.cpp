@@ -121,7 +121,7 @@ private slots:
         QVERIFY(f.db().exec("UPDATE Sprawdzenia SET IleSpr = 2"));
         f.window();
         ResultsView &rv = *f.window().resultsView();
-        QVERIFY(f.state.ApplyDeviceDeviations);
+        QVERIFY(f.state.settings.ApplyDeviceDeviations);
         QCOMPARE(fieldsOf(rv.exportData(), "rosnące:").mid(0, 4), (QStringList{"0,0", "0,5", "2,5", "3,0"}));
         QCOMPARE(fieldsOf(rv.exportData(), "malejące:").mid(0, 4), (QStringList{"0,0", "0,5", "2,5", "3,0"}));
 

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QtTest>
+#include <type_traits>
 #include <memory>
 
 namespace {
@@ -51,10 +52,10 @@ struct Env {
     {
         keys.gaugeId = f.addGauge();
         keys.checkId = 7;
-        f.state.ValueFormat = valueFormat;
+        f.state.sel.ValueFormat = valueFormat;
         Record g = *f.db().selectOne("SELECT * FROM Baza WHERE ID = ?", {keys.gaugeId});
-        f.state.currentGauge = g;
-        f.state.CurrentCheckId = keys.checkId;
+        f.state.sel.currentGauge = g;
+        f.state.sel.CurrentCheckId = keys.checkId;
         draft = ExtraDraft(keys, false);
     }
     Database &db() { return f.db(); }
@@ -62,7 +63,12 @@ struct Env {
     template <typename W>
     std::unique_ptr<W> open(ExtraDraft *run = nullptr)
     {
-        auto w = std::make_unique<W>(f.state, run ? *run : draft);
+        ExtraDraft &into = run ? *run : draft;
+        std::unique_ptr<W> w;
+        if constexpr (std::is_constructible_v<W, Database &, HandOver &, Selection &, ExtraDraft &>)
+            w = std::make_unique<W>(f.state.db(), f.state.handOver, f.state.sel, into);
+        else
+            w = std::make_unique<W>(f.state.db(), f.state.handOver, into);
         if (!w->load())
             return nullptr;
         w->show();
@@ -367,7 +373,7 @@ private slots:
     void pomNaciskThroughPomiarInne()
     {
         Env e("0");
-        PomiarInne p(e.f.state);
+        PomiarInne p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
         p.show();
         p.Text4->setText("9");
         onModal([&](QWidget *win) {
@@ -431,7 +437,7 @@ private slots:
         QCOMPARE(force.size(), 2);
         QCOMPARE(force[0].num("P1"), 7.5);
         QCOMPARE(force[1].num("P1"), 10.0);
-        QCOMPARE(e.f.state.ExtraResult1, 0.980665);   // 100 g · g_n
+        QCOMPARE(e.f.state.handOver.ExtraResult1, 0.980665);   // 100 g · g_n
     }
 
     // "&Zapisz" checks the readings column by column and the balance readings; the editor (or the
@@ -461,7 +467,7 @@ private slots:
         QCOMPARE(e.msg().texts(), QStringList{kNotNumber});
         QCOMPARE(w->focusWidget(), w->Text2[1]);
         QVERIFY(e.rows(KatForce).isEmpty() && e.rows(KatBalance).isEmpty());
-        QVERIFY(isNull(e.f.state.ExtraResult1));
+        QVERIFY(isNull(e.f.state.handOver.ExtraResult1));
         // "&Usuń wiersz" keeps the last point.
         w->Grid1->setCurrentCell(1, 2);
         w->usunWiersz();
@@ -494,12 +500,12 @@ private slots:
         QTableWidget *grid = nullptr;
         QPushButton *usun = nullptr;
         if (window == "PomNacisk") {
-            auto *n = new PomNacisk(e.f.state, e.draft);
+            auto *n = new PomNacisk(e.f.state.db(), e.f.state.handOver, e.f.state.sel, e.draft);
             grid = n->Grid1;
             usun = n->SSCommand2;
             w.reset(n);
         } else {
-            auto *z = new PomZRW(e.f.state, e.draft);
+            auto *z = new PomZRW(e.f.state.db(), e.f.state.handOver, e.draft);
             grid = z->Grid1;
             usun = z->SSCommand2;
             w.reset(z);
@@ -520,7 +526,7 @@ private slots:
         QVERIFY(w->isHidden());
         QVERIFY(!w->saved());
         QCOMPARE(e.dump(), before);
-        QVERIFY(isNull(e.f.state.ExtraResult1));
+        QVERIFY(isNull(e.f.state.handOver.ExtraResult1));
         QVERIFY(e.msg().messages.isEmpty());
     }
 
@@ -640,7 +646,7 @@ private slots:
         QVERIFY(w->isHidden());
         QVERIFY(w->saved());
         QVERIFY(e.msg().messages.isEmpty());
-        QVERIFY(!isNull(e.f.state.ExtraResult1));
+        QVERIFY(!isNull(e.f.state.handOver.ExtraResult1));
         QVERIFY(e.draft.changed());
         QCOMPARE(e.dump(), before);
     }
@@ -650,7 +656,7 @@ private slots:
     void pomSilaB()
     {
         Env e("0.0");
-        PomiarInne p(e.f.state);
+        PomiarInne p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
         p.show();
         onModal([&](QWidget *win) {
             auto *w = qobject_cast<PomSilaB *>(win);
@@ -689,8 +695,8 @@ private slots:
     void pomSilaK()
     {
         Env e("0");
-        PopSpr p(e.f.state);
-        p.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.currentGauge);
+        PopSpr p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
+        p.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.sel.currentGauge);
         p.show();
         onModal([&](QWidget *win) {
             auto *w = qobject_cast<PomSilaK *>(win);
@@ -737,8 +743,8 @@ private slots:
     {
         QFETCH(QString, window);
         Env e;
-        PopSpr p(e.f.state);
-        p.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.currentGauge);
+        PopSpr p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
+        p.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.sel.currentGauge);
         p.show();
         p.Text5->setText("4");
         p.Text11->setText("0,40");
@@ -764,7 +770,7 @@ private slots:
     void pomZRW()
     {
         Env e("0");
-        PomiarInne p(e.f.state);
+        PomiarInne p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
         p.show();
         onModal([&](QWidget *win) {
             auto *w = qobject_cast<PomZRW *>(win);
@@ -802,7 +808,7 @@ private slots:
         QTest::mouseClick(p.SSPanel3, Qt::LeftButton);
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(p.Text5->text(), QStringLiteral("3"));
-        QCOMPARE(e.f.state.ExtraResult1, 3.0);
+        QCOMPARE(e.f.state.handOver.ExtraResult1, 3.0);
         const QVector<Record> rows = e.rows(KatRepeatability, &p.extraMeasurements());
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].num("P1"), 2.0);
@@ -835,7 +841,7 @@ private slots:
         for (const Record &r : e.rows(KatRepeatability))
             numbers << r.num("P1");
         QCOMPARE(numbers, (QList<double>{1, 2, 3}));
-        QCOMPARE(e.f.state.ExtraResult1, 9.0);
+        QCOMPARE(e.f.state.handOver.ExtraResult1, 9.0);
     }
 
     // ---------------------------------------------------------------- placement
@@ -846,11 +852,11 @@ private slots:
     {
         Env e;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        PomiarInne pi(e.f.state);
+        PomiarInne pi(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
         pi.show();
         pi.move(screen.topLeft());
-        PopSpr ps(e.f.state);
-        ps.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.currentGauge);
+        PopSpr ps(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
+        ps.load(Record().set("ID", e.keys.gaugeId).set("IDid", e.keys.checkId), *e.f.state.sel.currentGauge);
         ps.show();
         ps.move(screen.topLeft() + QPoint(0, 100));
         struct Case {
@@ -916,8 +922,8 @@ private slots:
         e.insert(KatRepeatability, {2, 1, 2, 3});
         const QString before = e.dump();
         const Record check = *e.db().selectOne("SELECT * FROM Sprawdzenia WHERE IDid = ?", {checkId});
-        PopSpr p(e.f.state);
-        p.load(check, *e.f.state.currentGauge);
+        PopSpr p(e.f.state.db(), e.f.state.handOver, e.f.state.sel);
+        p.load(check, *e.f.state.sel.currentGauge);
         p.show();
         onModal([&](QWidget *w) {
             auto *b = qobject_cast<PomSilaB *>(w);
@@ -963,7 +969,7 @@ private slots:
             else
                 p.Command2->click();
             QVERIFY(p.isHidden());
-            QVERIFY(!e.f.state.DialogAccepted);
+            QVERIFY(!e.f.state.handOver.DialogAccepted);
             QVERIFY(!p.extraMeasurementsChanged());
             QCOMPARE(e.dump(), before);
         }

@@ -122,7 +122,7 @@ private slots:
             QCOMPARE(m.title, QStringLiteral("UWAGA !!!"));
             QCOMPARE(m.alignment, 2);
         }
-        QVERIFY(f.state.DialogAccepted);
+        QVERIFY(f.state.handOver.DialogAccepted);
         QCOMPARE(count(f.db(), "Baza", 1), 1);
     }
 
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(focus, box);
         QCOMPARE(f.msg.texts(), QStringList{message});
-        QVERIFY(!f.state.DialogAccepted);
+        QVERIFY(!f.state.handOver.DialogAccepted);
         QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 0);
     }
 
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(f.db().exec("UPDATE Baza SET FormatDanych = 10000000"));
         f.window();
         QCOMPARE(f.msg.messages.size(), 1);
-        QVERIFY(!f.state.GaugeDataFault.isEmpty());
+        QVERIFY(!f.state.sel.GaugeDataFault.isEmpty());
         onEditor([&](EdCzuj *e) {
             QVERIFY(!e->Text3->isHidden());
             QVERIFY(!e->Text5->isHidden());
@@ -444,8 +444,8 @@ private slots:
         QCOMPARE(g.num("Zakres"), 1.5);
         QCOMPARE(g.integer("Skok"), 100);
         QCOMPARE(g.integer("FormatDanych"), 2);
-        QVERIFY(f.state.GaugeDataFault.isEmpty());
-        QCOMPARE(f.state.LastPointIndex, 15);
+        QVERIFY(f.state.sel.GaugeDataFault.isEmpty());
+        QCOMPARE(f.state.sel.LastPointIndex, 15);
     }
 
     void commandsOnAnEmptyRegister()
@@ -488,7 +488,7 @@ private slots:
         }
         Merolin &w = f.window();
         w.registerView()->grid()->setCurrentIndex(w.registerView()->model()->index(1, 1));
-        QCOMPARE(f.state.currentGauge->integer("ID"), 2);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 2);
         f.msg.answers = answers;
         w.btnCzujnikUsun->click();
         QCOMPARE(f.msg.messages.size(), answers.size());
@@ -510,11 +510,11 @@ private slots:
         f.addRequirementSet(0.001);
         Merolin &w = f.window();
         onEditor([&](EdCzuj *e) {
-            QCOMPARE(f.state.EdCzujPositions[0], 0);
+            QCOMPARE(f.state.handOver.EdCzujPositions[0], 0);
             QCOMPARE(e->Combo1->currentIndex(), 0);
             QTest::keyClick(e->Combo2, Qt::Key_Down);
             QCOMPARE(e->Combo2->currentIndex(), 1);
-            QCOMPARE(f.state.EdCzujPositions[1], 1);
+            QCOMPARE(f.state.handOver.EdCzujPositions[1], 1);
             // Enter in a text box saves nothing; Esc cancels.
             e->Text1->setFocus();
             QTest::keyClick(e->Text1, Qt::Key_Return);
@@ -523,7 +523,7 @@ private slots:
         });
         w.gaugeCommands()->nowy();
         QVERIFY(modalDriver().done());
-        QVERIFY(!f.state.DialogAccepted);
+        QVERIFY(!f.state.handOver.DialogAccepted);
         QVERIFY(f.msg.messages.isEmpty());
     }
 };

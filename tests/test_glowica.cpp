@@ -129,7 +129,7 @@ private slots:
     void controlsAndShownValues()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         QCOMPARE(w.windowTitle(), QStringLiteral("Konfiguracja urządzenia pomiarowego"));
         QCOMPARE(w.SSFrame1_1->title(), QStringLiteral("Urządzenie pomiarowe"));
         QCOMPARE(w.SSFrame1_2->title(), QStringLiteral("Sprawdź transmisję"));
@@ -184,7 +184,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.db().exec("UPDATE Glowica SET NumerCom = NULL, OdZnak = 4, DoZnak = 2"));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         QCOMPARE(w.Text7->text(), QStringLiteral("1"));
         QCOMPARE(w.Text9->text(), QStringLiteral("4"));
         QCOMPARE(w.Text10->text(), QStringLiteral("2"));
@@ -195,13 +195,13 @@ private slots:
     void validationOrder()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         fillValid(w);
         for (int i = 0; i < 11; ++i)
             spoil(w, i);
-        const Record before = f.state.settings;
-        Glowica ref(f.state);
+        const Record before = f.state.settings.record;
+        Glowica ref(f.state.db(), f.state.handOver, f.state.settings);
         fillValid(ref);
         for (int i = 0; i < 11; ++i) {
             f.msg.clear();
@@ -212,7 +212,7 @@ private slots:
             QCOMPARE(f.msg.beeps, 1);
             QCOMPARE(w.focusWidget(), controlOf(w, i)->focusProxy() ? controlOf(w, i)->focusProxy() : controlOf(w, i));
             QVERIFY(w.isVisible());
-            QCOMPARE(f.state.settings.text("NumerF"), before.text("NumerF"));
+            QCOMPARE(f.state.settings.record.text("NumerF"), before.text("NumerF"));
             // mend control i
             switch (i) {
             case 0: w.Text1->setText(ref.Text1->text()); break;
@@ -254,13 +254,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         fillValid(w);
         w.Text7->setText(text);
         w.zapisz();
         const bool refused = f.msg.texts().contains(QString::fromUtf8(kMessages[10]));
         QCOMPARE(refused, !accepted);
-        QCOMPARE(f.state.settings.integer("NumerCom"), accepted ? text.trimmed().toLongLong() : 2);
+        QCOMPARE(f.state.settings.record.integer("NumerCom"), accepted ? text.trimmed().toLongLong() : 2);
     }
 
     // A successful save: the seventeen fields in the record, the port globals refreshed from it, the
@@ -268,14 +268,14 @@ private slots:
     void saveStoresAndRefreshes()
     {
         Fixture f;
-        f.state.DataSource = 1;
-        f.state.CompanyName = "Nowa firma";      // typed in this run, stored only at exit
-        f.state.DeviceMenuEnabled = false;
+        f.state.settings.DataSource = 1;
+        f.state.settings.CompanyName = "Nowa firma";      // typed in this run, stored only at exit
+        f.state.settings.DeviceMenuEnabled = false;
         QVERIFY(f.db().exec("UPDATE Glowica SET CzyOdch = 1"));
         QList<int> tested;
-        f.state.portTester = [&](int n, QString *) { tested << n; return true; };
-        QSignalSpy menus(&f.state, &AppState::menusChanged);
-        Glowica w(f.state);
+        f.state.settings.portTester = [&](int n, QString *) { tested << n; return true; };
+        QSignalSpy menus(&f.state.settings, &RunSettings::menusChanged);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         fillValid(w);
         w.SSCheck1->setChecked(true);
@@ -308,13 +308,13 @@ private slots:
         QVERIFY(s.flag("CzyPrzez2"));
 
         QCOMPARE(tested, QList<int>{5});
-        QCOMPARE(f.state.PortNumber, 5);
-        QCOMPARE(f.state.ReadSignal, QByteArray("?M\r"));
-        QCOMPARE(f.state.PortSettings, QStringLiteral("4800,O,7,2"));
-        QVERIFY(f.state.ApplyDeviceDeviations);
-        QVERIFY(f.state.DeviceMenuEnabled);
-        QCOMPARE(f.state.DataSource, 1);
-        QCOMPARE(f.state.CompanyName, QStringLiteral("Nowa firma"));
+        QCOMPARE(f.state.settings.PortNumber, 5);
+        QCOMPARE(f.state.settings.ReadSignal, QByteArray("?M\r"));
+        QCOMPARE(f.state.settings.PortSettings, QStringLiteral("4800,O,7,2"));
+        QVERIFY(f.state.settings.ApplyDeviceDeviations);
+        QVERIFY(f.state.settings.DeviceMenuEnabled);
+        QCOMPARE(f.state.settings.DataSource, 1);
+        QCOMPARE(f.state.settings.CompanyName, QStringLiteral("Nowa firma"));
         QVERIFY(menus.count() >= 1);
         QVERIFY(!w.testLink()->isOpen());
     }
@@ -322,11 +322,11 @@ private slots:
     void saveWithPortMissing()
     {
         Fixture f;
-        f.state.DataSource = 1;
-        f.state.portTester = [](int, QString *) { return false; };
-        const QByteArray signal = f.state.ReadSignal;
-        const QString settings = f.state.PortSettings;
-        Glowica w(f.state);
+        f.state.settings.DataSource = 1;
+        f.state.settings.portTester = [](int, QString *) { return false; };
+        const QByteArray signal = f.state.settings.ReadSignal;
+        const QString settings = f.state.settings.PortSettings;
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         fillValid(w);
         w.Text7->setText("7");
@@ -338,12 +338,12 @@ private slots:
         QCOMPARE(f.msg.messages[0].iconKind, 16);
         QCOMPARE(f.msg.messages[0].title, QStringLiteral("UWAGA !!!"));
         QVERIFY(!w.isVisible());
-        QCOMPARE(f.state.settings.integer("NumerCom"), 7);   // stored all the same
-        QCOMPARE(f.state.DataSource, 2);
-        QVERIFY(!f.state.DeviceMenuEnabled);
-        QCOMPARE(f.state.PortNumber, 2);
-        QCOMPARE(f.state.ReadSignal, signal);
-        QCOMPARE(f.state.PortSettings, settings);
+        QCOMPARE(f.state.settings.record.integer("NumerCom"), 7);   // stored all the same
+        QCOMPARE(f.state.settings.DataSource, 2);
+        QVERIFY(!f.state.settings.DeviceMenuEnabled);
+        QCOMPARE(f.state.settings.PortNumber, 2);
+        QCOMPARE(f.state.settings.ReadSignal, signal);
+        QCOMPARE(f.state.settings.PortSettings, settings);
     }
 
     void saveHintsAboutDataSource_data()
@@ -358,8 +358,8 @@ private slots:
         QFETCH(int, dataSource);
         QFETCH(bool, hint);
         Fixture f;
-        f.state.DataSource = dataSource;
-        Glowica w(f.state);
+        f.state.settings.DataSource = dataSource;
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         fillValid(w);
         w.zapisz();
         QCOMPARE(f.msg.texts(), hint ? QStringList{kPortHint} : QStringList());
@@ -371,7 +371,7 @@ private slots:
     void refusedValueIsReported()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         fillValid(w);
         w.Combo2->setEditText("None");
         w.Text9->setText("2,5");
@@ -380,42 +380,42 @@ private slots:
         QVERIFY(f.msg.messages[0].text.contains("Parzystosc"));
         QVERIFY(f.msg.messages[0].text.contains("OdZnak"));
         QCOMPARE(f.msg.messages[1].text, kPortHint);
-        QCOMPARE(f.state.settings.text("Parzystosc"), QStringLiteral("E"));
-        QVERIFY(f.state.settings.isNull("OdZnak"));
-        QCOMPARE(f.state.settings.text("NumerF"), QStringLiteral("AB123"));
-        QCOMPARE(f.state.PortSettings, QStringLiteral("4800,E,7,2"));
+        QCOMPARE(f.state.settings.record.text("Parzystosc"), QStringLiteral("E"));
+        QVERIFY(f.state.settings.record.isNull("OdZnak"));
+        QCOMPARE(f.state.settings.record.text("NumerF"), QStringLiteral("AB123"));
+        QCOMPARE(f.state.settings.PortSettings, QStringLiteral("4800,E,7,2"));
     }
 
     void cancelStoresNothing()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         fillValid(w);
         QTest::keyClick(w.Text1, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
-        QVERIFY(f.state.settings.isNull("NumerF"));
+        QVERIFY(f.state.settings.record.isNull("NumerF"));
         QVERIFY(f.msg.messages.isEmpty());
     }
 
     void enterPressesFocusedButtonOnly()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         fillValid(w);
         QTest::keyClick(w.Text1, Qt::Key_Return);
         QVERIFY(w.isVisible());
         QTest::keyClick(w.Command1, Qt::Key_Return);
         QVERIFY(!w.isVisible());
-        QCOMPARE(f.state.settings.text("NumerF"), QStringLiteral("AB123"));
+        QCOMPARE(f.state.settings.record.text("NumerF"), QStringLiteral("AB123"));
     }
 
     void deviationRows()
     {
         Fixture f;
         {
-            Glowica w(f.state);
+            Glowica w(f.state.db(), f.state.handOver, f.state.settings);
             addRow(w, "5", "0,4");
             addRow(w, "1.5", "-0,25");
             addRow(w, "10", "1");
@@ -441,14 +441,14 @@ private slots:
         QCOMPARE(storedDeviations(f.db()), QStringList({"1.5 -0.3", "2 0", "5 0.4", "10 1"}));
 
         // A new opening lists them by dimension.
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         QCOMPARE(gridRows(w), QStringList({"1|1,5000|-0,30", "2|2,0000|0,00", "3|5,0000|0,40", "4|10,0000|1,00"}));
     }
 
     void deviationRowRefused()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         addRow(w, "abc", "1");
         QCOMPARE(f.msg.texts(), QStringList{"Niepoprawna wartość WYMIARU - Popraw !"});
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(deviations::add(f.db(), 1, 0.5));
         QVERIFY(deviations::add(f.db(), 2, 0.7));
         QVERIFY(deviations::add(f.db(), 3, 0.9));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
 
         // No clicked row: refused without a question.
         w.SSCommand2->click();
@@ -525,7 +525,7 @@ private slots:
         Fixture f;
         QVERIFY(deviations::add(f.db(), 1, 0.5));
         QVERIFY(deviations::add(f.db(), 2, 0.7));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         if (doubleClicked)
             w.gridDoubleClick(2);
@@ -546,7 +546,7 @@ private slots:
         Fixture f;
         QVERIFY(deviations::add(f.db(), 1, 0.5));
         QVERIFY(deviations::add(f.db(), 2, 0.7));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QRect cell = w.Grid1->visualItemRect(w.Grid1->item(1, 1));
@@ -563,8 +563,8 @@ private slots:
     void companyName()
     {
         Fixture f;
-        f.state.CompanyName = "Stara";
-        Glowica w(f.state);
+        f.state.settings.CompanyName = "Stara";
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QPoint onFrame(w.SSFrame1_1->width() - 10, w.SSFrame1_1->height() - 8);
@@ -575,11 +575,11 @@ private slots:
         QCOMPARE(f.msg.messages.size(), 1);
         QCOMPARE(f.msg.messages[0].text, QStringLiteral("Nazwa firmy"));
         QCOMPARE(f.msg.messages[0].title, QStringLiteral("Wprowadź"));
-        QCOMPARE(f.state.CompanyName, QStringLiteral("Laboratorium X"));
+        QCOMPARE(f.state.settings.CompanyName, QStringLiteral("Laboratorium X"));
         QTest::mouseDClick(w.SSFrame1_1, Qt::LeftButton, {}, onFrame);
-        QCOMPARE(f.state.CompanyName, QStringLiteral("Laboratorium X"));
+        QCOMPARE(f.state.settings.CompanyName, QStringLiteral("Laboratorium X"));
         QTest::mouseDClick(w.SSFrame1_1, Qt::LeftButton, {}, onFrame);
-        QCOMPARE(f.state.CompanyName, QStringLiteral("Laboratorium X"));
+        QCOMPARE(f.state.settings.CompanyName, QStringLiteral("Laboratorium X"));
         QCOMPARE(f.msg.messages.size(), 3);
         // A double click in a control of the frame is the control's.
         QTest::mouseDClick(w.Text7, Qt::LeftButton);
@@ -600,7 +600,7 @@ private slots:
         m.actKonfiguracja->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
-        QCOMPARE(f.state.settings.text("NumerF"), QStringLiteral("X1"));
+        QCOMPARE(f.state.settings.record.text("NumerF"), QStringLiteral("X1"));
     }
 
     // ----- the transmission test over a pseudo-terminal -----
@@ -610,7 +610,7 @@ private slots:
     void testListReadable()
     {
         Fixture f;
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.List1->addItems(reply::testDisplayLines(QByteArray("\x02+12.3450\xb9\r\n", 12)));
@@ -681,7 +681,7 @@ private slots:
         simulator[1] = values;
         // The window's own values count, not the stored ones: the device answers only "?X".
         QVERIFY(line.startSimulator(simulator + QStringList{"--request", "?X"}));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.show();
         w.Text7->setText("1");
         w.Text8->setText("?X");
@@ -730,7 +730,7 @@ private slots:
             file.write(value.toLatin1() + "\n");
         }
         QVERIFY(line.startSimulator({"--values", values, "--format", "binary", "--decimals", "3"}));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.Text7->setText("1");
         QVERIFY(w.SSCheck2->isChecked());   // the database's first value
         w.Command2->click();
@@ -748,7 +748,7 @@ private slots:
         QSerialPort far;
         far.setPortName(line.path(2));
         QVERIFY(far.open(QIODevice::ReadWrite));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.Text7->setText("1");
         w.SSCheck1->setChecked(true);
         QElapsedTimer t;
@@ -783,7 +783,7 @@ private slots:
         Fixture f;
         SerialLine line;
         REQUIRE_SERIAL_LINE(line);
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.Text7->setText(port);
         w.Combo2->setEditText(parity);
         w.Text8->clear();
@@ -804,7 +804,7 @@ private slots:
         QSerialPort far;
         far.setPortName(line.path(2));
         QVERIFY(far.open(QIODevice::ReadWrite));
-        Glowica w(f.state);
+        Glowica w(f.state.db(), f.state.handOver, f.state.settings);
         w.Text7->setText("1");
         w.SSCheck2->setChecked(false);
         w.Command2->click();

@@ -278,7 +278,7 @@ struct Run {
     Run()
     {
         window.endProgram = [this] { ++ended; };
-        state.portTester = nullptr;
+        state.settings.portTester = nullptr;
     }
     // The gauges' shop numbers as the register shows them.
     QStringList register_() const
@@ -587,7 +587,7 @@ private slots:
                      qPrintable(summary));
             QVERIFY2(summary.contains(QRegularExpression(QStringLiteral("\rCzas: \\d+,\\d s$"))), qPrintable(summary));
             QCOMPARE(r.msg.unexpectedQuestions, 0);
-            QCOMPARE(r.state.DatabaseFolder, folder);
+            QCOMPARE(r.state.settings.DatabaseFolder, folder);
             QCOMPARE(r.state.db().filePath(), QDir(folder).filePath(QStringLiteral("Merolin.mdb")));
             const QString diff = difference(r.state.db(), asFirstStartLeavesThem(tables));
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -624,7 +624,7 @@ private slots:
         QVERIFY(r.window.load(current));
         QVERIFY(r.window.actImportuj->text() == QStringLiteral("Importuj bazę poprzedniego programu…"));
         auto stillOnCurrent = [&] {
-            QCOMPARE(r.state.DatabaseFolder, current);
+            QCOMPARE(r.state.settings.DatabaseFolder, current);
             QVERIFY(r.state.db().isOpen());
             QCOMPARE(r.state.db().filePath(), QDir(current).filePath(QStringLiteral("Merolin.mdb")));
         };
@@ -662,7 +662,7 @@ private slots:
         QVERIFY2(r.msg.lastText().contains(QStringLiteral("Pomiary: 20")), qPrintable(r.msg.lastText()));
         QCOMPARE(r.msg.unexpectedQuestions, 0);
         QCOMPARE(r.ended, 0);
-        QCOMPARE(r.state.DatabaseFolder, folder);
+        QCOMPARE(r.state.settings.DatabaseFolder, folder);
         QCOMPARE(r.state.db().filePath(), QDir(folder).filePath(QStringLiteral("Merolin.mdb")));
         QCOMPARE(startup::storedDatabaseFolder(), folder);
         // Sprawdzenia aside: the register has selected the first check, whose results the program

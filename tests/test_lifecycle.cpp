@@ -4,7 +4,7 @@
 #include "app/appstate.h"
 #include "app/merolin.h"
 #include "checks/danebaza.h"
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "checks/popspr.h"
@@ -42,30 +42,30 @@ void selectGaugeInState(Fixture &f, qint64 gaugeId)
     auto g = f.db().selectOne("SELECT * FROM Baza WHERE ID = ?", {gaugeId});
     QVERIFY(g && !g->isEmpty());
     AppState &s = f.state;
-    s.currentGauge = *g;
+    s.sel.currentGauge = *g;
     const double skok = g->num("Skok"), zakres = g->num("Zakres");
-    s.LastPointIndex = static_cast<int>(std::nearbyint(zakres * 1000.0 / skok));
-    s.ValueFormat = FormatLiczby(QString::number(g->integer("FormatDanych")));
-    s.resetPointArrays(s.LastPointIndex);
-    s.DevicePointDeviations = WypOd(s.deviationTable(), s.LastPointIndex, skok, zakres);
-    s.currentCheck.reset();
+    s.sel.LastPointIndex = static_cast<int>(std::nearbyint(zakres * 1000.0 / skok));
+    s.sel.ValueFormat = FormatLiczby(QString::number(g->integer("FormatDanych")));
+    s.sel.resetPointArrays(s.sel.LastPointIndex);
+    s.sel.DevicePointDeviations = WypOd(s.settings.deviationTable(), s.sel.LastPointIndex, skok, zakres);
+    s.sel.currentCheck.reset();
 }
 
 // The gauge selection through the register: the gauge's row (gauges listed by ID) becomes current.
 void selectThroughRegister(Fixture &f, int row, qint64 gaugeId)
 {
-    f.state.GaugeRow = row;
+    f.state.reg.GaugeRow = row;
     f.window().activationStep();
-    QVERIFY(f.state.currentGauge);
-    QCOMPARE(f.state.currentGauge->integer("ID"), gaugeId);
+    QVERIFY(f.state.sel.currentGauge);
+    QCOMPARE(f.state.sel.currentGauge->integer("ID"), gaugeId);
 }
 
 void selectCheckInState(Fixture &f, qint64 checkId)
 {
     auto c = readCheck(f.db(), checkId);
     QVERIFY(c);
-    f.state.currentCheck = *c;
-    f.state.CurrentCheckId = checkId;
+    f.state.sel.currentCheck = *c;
+    f.state.sel.CurrentCheckId = checkId;
 }
 
 QString typed(double v)
@@ -206,9 +206,9 @@ private slots:
         const double table[6][2] = {{0.2, 1}, {0.5, 2}, {1, 4}, {3, 4}, {20, 1}, {21, 1}};
         for (const auto &t : table)
             QVERIFY(f.db().insert("Odchylki", Record().set("Wymiar", t[0]).set("Odchylka", t[1])));
-        QVERIFY(f.state.writeSettings(
+        QVERIFY(f.state.settings.writeSettings(
             Record().set("NumerF", "U-77").set("NumerW", "SW 12/2026").set("DataW", "2026-01-15").set("NazwaP", "Pomiar")));
-        f.state.applySettingsGlobals();
+        f.state.settings.applySettingsGlobals();
         const qint64 gaugeId = f.addGauge(Record().set("Zakres", zakres).set("Skok", skok).set("ZmianaW", QVariant())
                                               .set("ZakresRN", 0.3).set("HisterezaN", 0.2).set("RozrzutW", 1.0));
         // An older check of another gauge, so IDid and IDP do not start at 1.
@@ -216,19 +216,19 @@ private slots:
         f.addCheck(other, {0, 1, 2}, {0, 1, 1});
         Merolin &w = f.window();
         selectThroughRegister(f, 1, gaugeId);
-        QCOMPARE(f.state.LastPointIndex, N);
-        const std::vector<double> deviations = f.state.DevicePointDeviations;
-        QCOMPARE(deviations, WypOd(f.state.deviationTable(), N, skok, zakres));
+        QCOMPARE(f.state.sel.LastPointIndex, N);
+        const std::vector<double> deviations = f.state.sel.DevicePointDeviations;
+        QCOMPARE(deviations, WypOd(f.state.settings.deviationTable(), N, skok, zakres));
 
         std::vector<double> up, down;
         makeSeries(N, up, down);
-        const EvalParams params = f.state.evalParams();
+        const EvalParams params = f.state.sel.evalParams(f.state.settings.record);
         const qint64 expectedId = *f.db().NoweID("IDid", "Sprawdzenia");
         const qint64 firstIdp = *f.db().NoweID("IDP", "Pomiary");
         bool skipDuringRun = false;
 
         onModal([&](QWidget *d) {
-            skipDuringRun = f.state.SkipActivateRefresh;
+            skipDuringRun = f.state.reg.SkipActivateRefresh;
             auto *h = qobject_cast<DaneBaza *>(d);
             QCOMPARE(h->Text3->text(), QDate::currentDate().toString("yyyy-MM-dd"));
             fillHeader(d, "SP/1/2026", "Nowak", "Wskazówka\nlekko porysowana");
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(modalDriver().done());
         QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(skipDuringRun);
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
 
         // Messages: only the zero-setting reminder.
         QCOMPARE(f.msg.texts(), QStringList{DaneBaza::zeroNotice()});
@@ -332,7 +332,7 @@ private slots:
                                               .set("HisterezaN", 0.2).set("ZmianaW", 4).set("RozrzutW", 2));
         Merolin &w = f.window();
         selectThroughRegister(f, 1, gaugeId);
-        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
+        QCOMPARE(f.state.sel.ValueFormat, QStringLiteral("0"));
         const qint64 newId = *f.db().NoweID("IDid", "Sprawdzenia");
         insertExtraRow(f, gaugeId, newId, 4);   // left over from a killed run
         insertExtraRow(f, gaugeId + 1, newId, 2);
@@ -532,7 +532,7 @@ private slots:
 
         qint64 usedId = 0;
         onModal([&](QWidget *d) {
-            usedId = f.state.CurrentCheckId;
+            usedId = f.state.sel.CurrentCheckId;
             fillHeader(d, "SP/2", "Nowak", QString());
             auto *h = qobject_cast<DaneBaza *>(d);
             if (where == "header")
@@ -582,7 +582,7 @@ private slots:
                 QVERIFY(p->isVisible());   // NIE keeps the window and the rows
                 QCOMPARE(pi->extraMeasurements().savedKats(), (QVector<int>{1, 2}));
                 QCOMPARE(countRows(f, "SELECT count(*) AS n FROM InnePomiary"), 1);
-                QCOMPARE(f.state.CurrentCheckId, usedId);
+                QCOMPARE(f.state.sel.CurrentCheckId, usedId);
                 QVERIFY(cancel());
             }, "PomiarInne");
         }
@@ -590,8 +590,8 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
         QCOMPARE(usedId, older + 1);
-        QVERIFY(!f.state.DialogAccepted);
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.handOver.DialogAccepted);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), 1);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary"), rowsBefore);
         // Only the older check's additional measurement is left.
@@ -641,7 +641,7 @@ private slots:
         onModal([&](QWidget *k) { typeSeries(k, up, down); }, "PomKlaw");
         qint64 usedId = 0;
         onModal([&](QWidget *p) {
-            usedId = f.state.CurrentCheckId;
+            usedId = f.state.sel.CurrentCheckId;
             auto *pi = qobject_cast<PomiarInne *>(p);
             pi->extraMeasurements().replace({0}, {Record().set("Kat", 0).set("P1", 1).set("P2", 2)});
             for (QLineEdit *e : {pi->Text4, pi->Text3, pi->Text2, pi->Text6, pi->Text5})
@@ -660,7 +660,7 @@ private slots:
         QVERIFY(m.text.contains("dysk pełny"));
         QCOMPARE(m.iconKind, 16);
         QCOMPARE(m.title, kUwaga);
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
         QCOMPARE(*f.db().NoweID("IDid", "Sprawdzenia"), usedId);
     }
 
@@ -668,11 +668,11 @@ private slots:
     {
         Fixture f;
         Merolin &w = f.window();
-        f.state.currentGauge.reset();
+        f.state.sel.currentGauge.reset();
         w.actSprNowe->trigger();
         QCOMPARE(f.msg.texts(), QStringList{"Nie wprowadzono czujnika - Przerywam !"});
         QCOMPARE(f.msg.beeps, 1);
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Sprawdzenia"), 0);
     }
 
@@ -694,7 +694,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, order);
         Fixture f;
-        f.state.DataSource = 2;
+        f.state.settings.DataSource = 2;
         const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1).set("ZmianaW", QVariant()).set("RozrzutW", QVariant())
                                               .set("ZakresRN", QVariant()).set("HisterezaN", QVariant())
                                               .set("NaciskMin", QVariant()));
@@ -705,12 +705,12 @@ private slots:
             ids << f.addCheck(gaugeId, up, down, Record().set("Data", date));
         Merolin &w = f.window();
         if (!order.isEmpty())
-            f.state.CheckOrder = order;   // start-up has set its own
+            f.state.reg.CheckOrder = order;   // start-up has set its own
         selectThroughRegister(f, 1, gaugeId);
         ResultsView &rv = *w.resultsView();
         // The user shows the second check of the list.
         rv.selectCheckRow(2);
-        const qint64 before = f.state.currentCheck->integer("IDid");
+        const qint64 before = f.state.sel.currentCheck->integer("IDid");
 
         qint64 expected = before;
         if (command == QLatin1String("new")) {
@@ -731,11 +731,11 @@ private slots:
         QVERIFY(modalDriver().done());
         QVERIFY(readCheck(f.db(), expected));
 
-        QVERIFY(f.state.currentCheck);
-        QCOMPARE(f.state.currentCheck->integer("IDid"), expected);
-        QCOMPARE(f.state.CurrentCheckId, expected);
+        QVERIFY(f.state.sel.currentCheck);
+        QCOMPARE(f.state.sel.currentCheck->integer("IDid"), expected);
+        QCOMPARE(f.state.sel.CurrentCheckId, expected);
         const int row = rv.Grid3->currentRow() + 1;
-        QCOMPARE(f.state.CheckRow, row);
+        QCOMPARE(f.state.reg.CheckRow, row);
         QCOMPARE(rv.checks()[row - 1].integer("IDid"), expected);
         QCOMPARE(rv.Grid3->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(rv.Grid3->selectionModel()->selectedRows().first().row() + 1, row);
@@ -749,7 +749,7 @@ private slots:
     void secondSeriesThenDelete()
     {
         Fixture f;
-        QVERIFY(f.state.writeSettings(Record().set("NumerF", "NOWE-1").set("NazwaP", "Inny")));
+        QVERIFY(f.state.settings.writeSettings(Record().set("NumerF", "NOWE-1").set("NazwaP", "Inny")));
         const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1));
         std::vector<double> up1, down1;
         makeSeries(10, up1, down1);
@@ -761,7 +761,7 @@ private slots:
         selectGaugeInState(f, gaugeId);
         selectCheckInState(f, checkId);
         const qint64 firstIdp = *f.db().NoweID("IDP", "Pomiary");
-        const EvalParams params = f.state.evalParams();
+        const EvalParams params = f.state.sel.evalParams(f.state.settings.record);
 
         std::vector<double> up(11), down(11);
         for (int i = 0; i <= 10; ++i) {
@@ -771,8 +771,8 @@ private slots:
         const double histerezaBefore = readCheck(f.db(), checkId)->num("Histereza");
         bool extraOpened = false;
         onModal([&](QWidget *k) {
-            QCOMPARE(f.state.CurrentSeries, 2);
-            QVERIFY(f.state.SkipActivateRefresh);
+            QCOMPARE(f.state.sel.CurrentSeries, 2);
+            QVERIFY(f.state.reg.SkipActivateRefresh);
             typeSeries(k, up, down);
         }, "PomKlaw");
         // No additional-parameters window after a second series.
@@ -785,7 +785,7 @@ private slots:
         QCOMPARE(modalDriver().pending(), 1);
         modalDriver().reset();
         QCOMPARE(f.msg.texts(), QStringList{DaneBaza::zeroNotice()});
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
 
         auto check = readCheck(f.db(), checkId);
         QCOMPARE(check->integer("IleSpr"), 2);
@@ -859,7 +859,7 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(readCheck(f.db(), checkId)->integer("IleSpr"), 1);
         QCOMPARE(countRows(f, "SELECT count(*) AS n FROM Pomiary WHERE NrSpr = 2"), 0);
-        QVERIFY(!f.state.SkipActivateRefresh);
+        QVERIFY(!f.state.reg.SkipActivateRefresh);
     }
 
     // Deleting: NIE at either question keeps everything; no check gives the notice.

@@ -8,8 +8,8 @@
 #include "app/merolin.h"
 #include "app/startup.h"
 #include "checks/danebaza.h"
-#include "checks/evaluation.h"
-#include "checks/resultboxes.h"
+#include "core/evaluation.h"
+#include "core/resultboxes.h"
 #include "checks/resultsview.h"
 #include "fixture.h"
 #include "measure/devicelink.h"
@@ -67,21 +67,21 @@ struct Env {
     AppState state{&msg};
     explicit Env(int N = 10, int skok = 1000, QVariant granO = QVariant())
     {
-        state.DatabaseFolder = freshTempDir();
-        state.portTester = [](int, QString *) { return true; };
+        state.settings.DatabaseFolder = freshTempDir();
+        state.settings.portTester = [](int, QString *) { return true; };
         if (!startup::RunFirst(state))
             qFatal("no database");
         Record g;
         g.set("ID", 1).set("Skok", skok).set("Zakres", N * skok / 1000.0).set("GranO", granO).set("CzyO", 0)
             .set("SnaO", 100);
-        state.currentGauge = g;
-        state.LastPointIndex = N;
-        state.resetPointArrays(N);
-        state.CurrentSeries = 2;          // no additional-parameters window after the series
-        state.DataSource = 1;
-        state.PortNumber = 1;
-        state.PortSettings = QStringLiteral("9600,E,8,1");
-        state.ReadSignal = QByteArray("#D\n");
+        state.sel.currentGauge = g;
+        state.sel.LastPointIndex = N;
+        state.sel.resetPointArrays(N);
+        state.sel.CurrentSeries = 2;          // no additional-parameters window after the series
+        state.settings.DataSource = 1;
+        state.settings.PortNumber = 1;
+        state.settings.PortSettings = QStringLiteral("9600,E,8,1");
+        state.settings.ReadSignal = QByteArray("#D\n");
         // Port 1 is nothing on this machine unless a test makes a line (never a real serial port).
         portmapping::setPattern(freshTempDir() + QStringLiteral("/tty{n}"));
     }
@@ -89,7 +89,7 @@ struct Env {
     // in these cases) is dropped.
     std::unique_ptr<Pomiary> started(const QString &zero = QStringLiteral("0,00"))
     {
-        auto w = std::make_unique<Pomiary>(state);
+        auto w = std::make_unique<Pomiary>(state.db(), state.handOver, state.settings, state.sel);
         w->show();
         w->Text1->setText(zero);
         w->Command1->click();
@@ -107,7 +107,7 @@ QByteArray replyFor(double mm)
 // Accepts the points before `point` (upward) with exact readings.
 void goTo(Pomiary &w, Env &e, int point)
 {
-    const double skok = e.state.currentGauge->num("Skok");
+    const double skok = e.state.sel.currentGauge->num("Skok");
     while (w.pointIndex() < point && w.goingUp())
         w.processReply(replyFor(skok * w.pointIndex() / 1000.0));
 }
@@ -213,7 +213,7 @@ private slots:
     void beforeStart()
     {
         Env e;
-        Pomiary w(e.state);
+        Pomiary w(e.state.db(), e.state.handOver, e.state.settings, e.state.sel);
         w.show();
         QCOMPARE(w.objectName(), QStringLiteral("Pomiary"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Sprawdzenie"));
@@ -240,7 +240,7 @@ private slots:
     {
         QFETCH(QString, zero);
         Env e;
-        Pomiary w(e.state);
+        Pomiary w(e.state.db(), e.state.handOver, e.state.settings, e.state.sel);
         w.show();
         w.Text1->setText(zero);
         w.Command1->click();
@@ -257,7 +257,7 @@ private slots:
     void startShowsTheSeries()
     {
         Env e;
-        QVERIFY(e.state.writeSettings(Record().set("CzyPotwierdzaj", 1).set("CzyZnak", 0)));
+        QVERIFY(e.state.settings.writeSettings(Record().set("CzyPotwierdzaj", 1).set("CzyZnak", 0)));
         auto w = e.started("0,010");
         QVERIFY(w->started());
         QCOMPARE(w->Command1->text(), QStringLiteral("&Dalej >>"));
@@ -288,7 +288,7 @@ private slots:
     void startWithoutPort()
     {
         Env e;
-        Pomiary w(e.state);
+        Pomiary w(e.state.db(), e.state.handOver, e.state.settings, e.state.sel);
         w.show();
         w.Command1->click();
         QVERIFY(w.started());
@@ -298,7 +298,7 @@ private slots:
         w.SSCommand1->click();
         QCOMPARE(e.msg.messages.size(), 2);
         w.Command2->click();
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
         QVERIFY(!w.isVisible());
     }
 
@@ -347,10 +347,10 @@ private slots:
         if (stored.isEmpty()) {
             QCOMPARE(w->windowTitle(), kTransmission);
             QCOMPARE(w->pointIndex(), point);
-            QVERIFY(isNull(e.state.UpErrors[point]));
+            QVERIFY(isNull(e.state.sel.UpErrors[point]));
         } else {
             QCOMPARE(w->windowTitle(), QStringLiteral("Sprawdzenie"));
-            QCOMPARE(shown(e.state.UpErrors[point]), stored);
+            QCOMPARE(shown(e.state.sel.UpErrors[point]), stored);
             QCOMPARE(w->Label2->text(), stored);
             QCOMPARE(w->Label4->text(), formatNumber(point, "#0.00"));
             QVERIFY(visible(w->Label2) && visible(w->Label4));
@@ -403,7 +403,7 @@ private slots:
             QCOMPARE(e.msg.messages[0].title, kUwaga);
             QCOMPARE(e.msg.messages[0].iconKind, 16);
             QCOMPARE(w->pointIndex(), answer == Messenger::TAK ? 1 : 0);
-            QCOMPARE(isNull(e.state.UpErrors[0]), answer == Messenger::NIE);
+            QCOMPARE(isNull(e.state.sel.UpErrors[0]), answer == Messenger::NIE);
             QVERIFY(w->link()->isReceiving());
         }
     }
@@ -415,7 +415,7 @@ private slots:
         auto w = e.started();
         w->processReply("+0.000\r\n");
         w->SSCheck1->click();
-        QVERIFY(e.state.settings.flag("CzyPotwierdzaj"));
+        QVERIFY(e.state.settings.record.flag("CzyPotwierdzaj"));
         const QImage barBefore = w->SSPanel1->image();
         e.msg.answer({Messenger::NIE});
         w->processReply("+0.9975\r\n");
@@ -427,13 +427,13 @@ private slots:
         QCOMPARE(q.text, QStringLiteral("Wartość sprawdzana : 1,00 [mm]\rWartość odchyłki      : 2,50 [µm]\r\r"
                                         "Czy przyjąć ?"));
         QCOMPARE(w->pointIndex(), 1);
-        QVERIFY(isNull(e.state.UpErrors[1]));
+        QVERIFY(isNull(e.state.sel.UpErrors[1]));
         QCOMPARE(w->SSPanel1->image(), barBefore);
         QVERIFY(w->link()->isReceiving());
         e.msg.answer({Messenger::TAK});
         w->processReply("+0.9975\r\n");
         QCOMPARE(w->pointIndex(), 2);
-        QCOMPARE(shown(e.state.UpErrors[1]), QStringLiteral("2,50"));
+        QCOMPARE(shown(e.state.sel.UpErrors[1]), QStringLiteral("2,50"));
         QVERIFY(w->SSPanel1->image() != barBefore);
     }
 
@@ -441,7 +441,7 @@ private slots:
     void confirmationThenLimit()
     {
         Env e(10, 1000, 1);
-        QVERIFY(e.state.writeSettings(Record().set("CzyPotwierdzaj", 1)));
+        QVERIFY(e.state.settings.writeSettings(Record().set("CzyPotwierdzaj", 1)));
         auto w = e.started();
         e.msg.answer({Messenger::TAK, Messenger::NIE});
         w->processReply("-0.002\r\n");
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(e.state.db().selectOne("SELECT CzyPotwierdzaj FROM Glowica")->flag("CzyPotwierdzaj"));
         w->SSCheck2->click();
         w->Command2->click();
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
         const Record s = *e.state.db().selectOne("SELECT * FROM Glowica");
         QVERIFY(!s.flag("CzyZnak"));
         QVERIFY(s.flag("CzyPotwierdzaj"));
@@ -489,7 +489,7 @@ private slots:
         QCOMPARE(w->focusWidget(), w->SSCommand1);
         // A reading now is the top point's again, downward.
         w->processReply("+2.999\r\n");
-        QCOMPARE(shown(e.state.DownErrors[3]), QStringLiteral("1,00"));
+        QCOMPARE(shown(e.state.sel.DownErrors[3]), QStringLiteral("1,00"));
     }
 
     // The whole sequence: 0..N up, N..0 down, then the end state and the hand-back.
@@ -510,16 +510,16 @@ private slots:
         QCOMPARE(labels, QStringList({"0,0", "0,25", "0,50", "0,75", "1,00", "1,00", "0,75", "0,50", "0,25"}));
         QCOMPARE(w->Label3->text(), QStringLiteral("0,00"));
         QStringList errors;
-        for (double v : e.state.UpErrors)
+        for (double v : e.state.sel.UpErrors)
             errors << shown(v);
-        for (double v : e.state.DownErrors)
+        for (double v : e.state.sel.DownErrors)
             errors << shown(v);
         // Point 0 downward is not read yet.
         QCOMPARE(errors.join(' '), QStringLiteral("0,00 1,00 2,00 3,00 4,00  8,00 7,00 6,00 5,00"));
         QCOMPARE(w->pointIndex(), 0);
         w->processReply(replyFor(-0.009));
         QVERIFY(w->inEndState());
-        QCOMPARE(shown(e.state.DownErrors[0]), QStringLiteral("9,00"));
+        QCOMPARE(shown(e.state.sel.DownErrors[0]), QStringLiteral("9,00"));
         QCOMPARE(w->SSFrame1->title(), QStringLiteral(" Koniec pomiaru "));
         QCOMPARE(w->SSFrame1->palette().color(QPalette::WindowText), QColor(Qt::black));
         QVERIFY(!w->link()->isOpen());
@@ -539,18 +539,18 @@ private slots:
         QVERIFY(w->inEndState());
 
         QTest::keyClick(w->Command1, Qt::Key_Return);
-        QVERIFY(e.state.DialogAccepted);
+        QVERIFY(e.state.handOver.DialogAccepted);
         QVERIFY(!w->isVisible());
-        const ErrorResults expected = ObliczBledy(e.state.UpErrors, e.state.DownErrors, e.state.evalParams());
-        QVERIFY(e.state.ErrorResults == expected);
-        QVERIFY(!isNull(e.state.ErrorResults[ErrorResults::BladP]));
+        const ErrorResults expected = ObliczBledy(e.state.sel.UpErrors, e.state.sel.DownErrors, e.state.sel.evalParams(e.state.settings.record));
+        QVERIFY(e.state.sel.ErrorResults == expected);
+        QVERIFY(!isNull(e.state.sel.ErrorResults[ErrorResults::BladP]));
     }
 
     // A first series opens the additional-parameters window, as the keyboard window does.
     void firstSeriesOpensAdditionalParameters()
     {
         Env e(1);
-        e.state.CurrentSeries = 1;
+        e.state.sel.CurrentSeries = 1;
         auto w = e.started();
         for (double r : {0.0, 1.0, 1.0, 0.0})
             w->processReply(replyFor(r));
@@ -573,10 +573,10 @@ private slots:
         QVERIFY(w->isVisible());
         QTest::keyClick(w->Command2, Qt::Key_Return);
         QVERIFY(!w->isVisible());
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
         // After the interruption no reply counts.
         w->processReply("+0.000\r\n");
-        QVERIFY(isNull(e.state.UpErrors[0]));
+        QVERIFY(isNull(e.state.sel.UpErrors[0]));
     }
 
     // The window manager's close button is "&Przerwij": nothing asked, no later reply counts.
@@ -586,10 +586,10 @@ private slots:
         auto w = e.started();
         QVERIFY(closeByWindowSystem(w.get()));
         QVERIFY(!w->isVisible());
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
         QVERIFY(e.msg.messages.isEmpty());
         w->processReply("+0.000\r\n");
-        QVERIFY(isNull(e.state.UpErrors[0]));
+        QVERIFY(isNull(e.state.sel.UpErrors[0]));
     }
 
     // ----- over a pseudo-terminal -----
@@ -604,7 +604,7 @@ private slots:
         QSerialPort far;
         far.setPortName(line.path(2));
         QVERIFY(far.open(QIODevice::ReadWrite));
-        QVERIFY(e.state.writeSettings(Record().set("CzyPotwierdzaj", 1)));
+        QVERIFY(e.state.settings.writeSettings(Record().set("CzyPotwierdzaj", 1)));
         auto w = e.started();
         QVERIFY(w->link()->isOpen());
 
@@ -633,7 +633,7 @@ private slots:
         QVERIFY(e.msg.messages[0].text.contains("0,00 [µm]"));
         QVERIFY(e.msg.messages[1].text.contains("-1,50 [µm]"));
         QCOMPARE(w->pointIndex(), 1);
-        QCOMPARE(shown(e.state.UpErrors[0]), QStringLiteral("-1,50"));
+        QCOMPARE(shown(e.state.sel.UpErrors[0]), QStringLiteral("-1,50"));
     }
 
     // Garbage without line ends, control bytes, a flood: nothing hangs or breaks, and the next
@@ -694,13 +694,13 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return e.msg.beeps == beeps + 1; }, 3000));
             QCOMPARE(w->windowTitle(), kTransmission);
             QCOMPARE(w->pointIndex(), 1);
-            QVERIFY(isNull(e.state.UpErrors[1]));
+            QVERIFY(isNull(e.state.sel.UpErrors[1]));
         }
         QVERIFY(e.msg.messages.isEmpty());
         w->SSCommand1->click();
         QVERIFY(QTest::qWaitFor([&] { return w->pointIndex() == 2; }, 3000));
         QCOMPARE(w->windowTitle(), QStringLiteral("Sprawdzenie"));
-        QCOMPARE(shown(e.state.UpErrors[1]), QStringLiteral("2,00"));
+        QCOMPARE(shown(e.state.sel.UpErrors[1]), QStringLiteral("2,00"));
     }
 
     // The port vanishes in the middle of the series: a notice, the values stay, and the operator
@@ -723,7 +723,7 @@ private slots:
         QVERIFY(e.msg.messages[0].text.contains("Odczytane wartości pozostają."));
         QVERIFY(!w->link()->isOpen());
         QCOMPARE(w->pointIndex(), 3);
-        QCOMPARE(e.state.UpErrors[2], 0.0);
+        QCOMPARE(e.state.sel.UpErrors[2], 0.0);
         // "&Czytaj" cannot open it: said again; the values stay.
         w->SSCommand1->click();
         QCOMPARE(e.msg.messages.size(), 2);
@@ -739,10 +739,10 @@ private slots:
                                      }()}));
         w->SSCommand1->click();
         QVERIFY(QTest::qWaitFor([&] { return w->pointIndex() == 4; }, 3000));
-        QCOMPARE(shown(e.state.UpErrors[3]), QStringLiteral("3,00"));
-        QCOMPARE(e.state.UpErrors[1], 0.0);
+        QCOMPARE(shown(e.state.sel.UpErrors[3]), QStringLiteral("3,00"));
+        QCOMPARE(e.state.sel.UpErrors[1], 0.0);
         w->Command2->click();
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
     }
 
     // A whole check: the device simulator on a pseudo-terminal, the new-check command with its
@@ -777,15 +777,15 @@ private slots:
         QVERIFY(line.startSimulator({"--values", file, "--decimals", "4", "--request", "#D", "--prefix", "D1 "}));
 
         QVERIFY(f.db().insert("Odchylki", Record().set("Wymiar", 0.5).set("Odchylka", 1.0)));
-        QVERIFY(f.state.writeSettings(Record().set("NumerF", "G-1").set("NumerW", "W/1").set("DataW", "2026-02-01")
+        QVERIFY(f.state.settings.writeSettings(Record().set("NumerF", "G-1").set("NumerW", "W/1").set("DataW", "2026-02-01")
                                           .set("NazwaP", "Sim").set("NumerCom", 1).set("Input", 1)));
         const qint64 gaugeId = f.addGauge(Record().set("Zakres", 1.0).set("Skok", skok).set("GranO", 10));
         Merolin &m = f.window();
-        QCOMPARE(f.state.DataSource, 1);
-        QCOMPARE(f.state.PortNumber, 1);
-        QCOMPARE(f.state.ReadSignal, QByteArray("#D\n"));
-        QCOMPARE(f.state.LastPointIndex, N);
-        const std::vector<double> deviations = f.state.DevicePointDeviations;
+        QCOMPARE(f.state.settings.DataSource, 1);
+        QCOMPARE(f.state.settings.PortNumber, 1);
+        QCOMPARE(f.state.settings.ReadSignal, QByteArray("#D\n"));
+        QCOMPARE(f.state.sel.LastPointIndex, N);
+        const std::vector<double> deviations = f.state.sel.DevicePointDeviations;
         const qint64 checkId = *f.db().NoweID("IDid", "Sprawdzenia");
 
         onModal([&](QWidget *d) {
@@ -846,7 +846,7 @@ private slots:
                 QCOMPARE(float(rows[r].num(QStringLiteral("D%1").arg(j))), float(deviations[p]));
             }
         }
-        const ErrorResults results = ObliczBledy(storedUp, storedDown, f.state.evalParams());
+        const ErrorResults results = ObliczBledy(storedUp, storedDown, f.state.sel.evalParams(f.state.settings.record));
         QCOMPARE(float(check->num("BladP")), float(results[ErrorResults::indexOf("BladP")]));
     }
 
@@ -877,12 +877,12 @@ private slots:
             out.write(values);
         }
         QVERIFY(line.startSimulator({"--values", file, "--decimals", "4", "--request", "#D"}));
-        QVERIFY(f.state.writeSettings(Record().set("NumerCom", 1).set("Input", 1)));
+        QVERIFY(f.state.settings.writeSettings(Record().set("NumerCom", 1).set("Input", 1)));
         f.addGauge(Record().set("Zakres", 10).set("Skok", 1000).set("FormatDanych", 0).set("Histereza", 2)
                        .set("BladP", 6).set("Blad2", 6).set("Blad1", 6).set("NaciskMin", 0.4).set("NaciskMax", 1.5));
         Merolin &m = f.window();
-        QCOMPARE(f.state.LastPointIndex, N);
-        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
+        QCOMPARE(f.state.sel.LastPointIndex, N);
+        QCOMPARE(f.state.sel.ValueFormat, QStringLiteral("0"));
         const qint64 checkId = *f.db().NoweID("IDid", "Sprawdzenia");
 
         onModal([&](QWidget *d) {
@@ -922,7 +922,7 @@ private slots:
 
         // The main window: the values show the limits and none of them is over.
         ResultsView &rv = *m.resultsView();
-        QCOMPARE(f.state.currentCheck->integer("IDid"), checkId);
+        QCOMPARE(f.state.sel.currentCheck->integer("IDid"), checkId);
         const QStringList shownValues{"2", "6", "6", "6"};
         for (int box : {5, 6, 7, 8}) {
             QCOMPARE(rv.XPText1[std::size_t(box)]->text(), shownValues[box - 5]);
@@ -934,14 +934,14 @@ private slots:
         QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik spełnia wymagania"));
 
         // The comparison window marks nothing.
-        const RozWCells cells = computeRozW(*f.state.currentGauge, *f.state.currentCheck, 1, f.state.ValueFormat);
+        const RozWCells cells = computeRozW(*f.state.sel.currentGauge, *f.state.sel.currentCheck, 1, f.state.sel.ValueFormat);
         for (int i = 0; i < 11; ++i)
             QVERIFY2(!cells.red[std::size_t(i)], qPrintable(QString::number(i)));
         QCOMPARE(cells.result[5], QStringLiteral("2"));
         QCOMPARE(cells.result[6], QStringLiteral("6"));
 
         // The certificate prints each value beside its permitted value, the same.
-        CertificateData d = printing::certificateData(f.state);
+        CertificateData d = printing::certificateData(f.state.handOver, f.state.settings, f.state.sel);
         captions::fillNumbered(d.captions);
         RecordingSurface page;
         certificate::PDT(page, 1, 2, d, false);

@@ -2,7 +2,7 @@
 // the accept step with its two messages and the limit question, step back, interruption in every
 // state, the finishing step, a single-point gauge, and the progress bar.
 #include "app/appstate.h"
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 #include "measure/measuringwindow.h"
 #include "measure/pomiarinne.h"
 #include "measure/pomklaw.h"
@@ -32,14 +32,14 @@ struct Env {
         Record g;
         g.set("ID", 1).set("Skok", skok).set("Zakres", N * skok / 1000.0).set("GranO", granO).set("CzyO", 0)
             .set("SnaO", 100);
-        state.currentGauge = g;
-        state.LastPointIndex = N;
-        state.resetPointArrays(N);
-        state.CurrentSeries = 1;
+        state.sel.currentGauge = g;
+        state.sel.LastPointIndex = N;
+        state.sel.resetPointArrays(N);
+        state.sel.CurrentSeries = 1;
     }
     std::unique_ptr<PomKlaw> open()
     {
-        auto k = std::make_unique<PomKlaw>(state);
+        auto k = std::make_unique<PomKlaw>(state.db(), state.handOver, state.settings, state.sel);
         k->show();
         return k;
     }
@@ -129,8 +129,8 @@ private slots:
         }
         QCOMPARE(shown, (QStringList{"0,90", "0,80", "0,70", "0,60", "0,50", "0,40", "0,30", "0,20", "0,10", "0,00"}));
         for (int i = 0; i <= 10; ++i) {
-            QCOMPARE(e.state.UpErrors[i], i * 0.5);
-            QCOMPARE(e.state.DownErrors[i], double(-i));
+            QCOMPARE(e.state.sel.UpErrors[i], i * 0.5);
+            QCOMPARE(e.state.sel.DownErrors[i], double(-i));
         }
 
         QVERIFY(k->inEndState());
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(e.msg.messages[0].alignment, 2);
         QCOMPARE(e.msg.beeps, 1);
         QCOMPARE(k->pointIndex(), 1);
-        QVERIFY(isNull(e.state.UpErrors[1]));
+        QVERIFY(isNull(e.state.sel.UpErrors[1]));
         QCOMPARE(k->focusWidget(), k->Text1);
     }
 
@@ -191,9 +191,9 @@ private slots:
         enter(*k, "2,5");
         enter(*k, "-1.25");
         enter(*k, " 3 ");
-        QCOMPARE(e.state.UpErrors[0], 2.5);
-        QCOMPARE(e.state.UpErrors[1], -1.25);
-        QCOMPARE(e.state.UpErrors[2], 3.0);
+        QCOMPARE(e.state.sel.UpErrors[0], 2.5);
+        QCOMPARE(e.state.sel.UpErrors[1], -1.25);
+        QCOMPARE(e.state.sel.UpErrors[2], 3.0);
     }
 
     // The limit question: strictly above GranO, the typed value not truncated; NIE keeps the point.
@@ -235,7 +235,7 @@ private slots:
             QCOMPARE(e.msg.beeps, 0);
         }
         QCOMPARE(k->pointIndex(), stored ? 2 : 1);
-        QCOMPARE(isNull(e.state.UpErrors[1]), !stored);
+        QCOMPARE(isNull(e.state.sel.UpErrors[1]), !stored);
         QCOMPARE(k->Label3->text(), stored ? QStringLiteral("0,20") : QStringLiteral("0,10"));
     }
 
@@ -266,7 +266,7 @@ private slots:
         auto k = e.open();
         goTo(*k, 10, up, from);
         if (shown.contains(','))
-            e.state.UpErrors[std::size_t(to)] = 2.5;
+            e.state.sel.UpErrors[std::size_t(to)] = 2.5;
         QCOMPARE(k->pointIndex(), from);
         QCOMPARE(k->goingUp(), up);
         QTest::mouseClick(k->Command3, Qt::LeftButton);
@@ -279,7 +279,7 @@ private slots:
         // The point is accepted again and the series goes on from there.
         QTest::keyClick(k->focusWidget(), Qt::Key_7);
         QTest::keyClick(k->focusWidget(), Qt::Key_Return);
-        QCOMPARE(up ? e.state.UpErrors[to] : e.state.DownErrors[to], 7.0);
+        QCOMPARE(up ? e.state.sel.UpErrors[to] : e.state.sel.DownErrors[to], 7.0);
         QCOMPARE(k->pointIndex(), up ? to + 1 : to - 1);
     }
 
@@ -299,8 +299,8 @@ private slots:
         QFETCH(int, accepts);
         QFETCH(bool, byEsc);
         Env e(10);
-        e.state.DialogAccepted = true;
-        e.state.ErrorResults.v[0] = 123;
+        e.state.handOver.DialogAccepted = true;
+        e.state.sel.ErrorResults.v[0] = 123;
         auto k = e.open();
         for (int i = 0; i < accepts; ++i)
             enter(*k, "1");
@@ -309,9 +309,9 @@ private slots:
             QTest::keyClick(k->inEndState() ? static_cast<QWidget *>(k->Command1) : k->Text1, Qt::Key_Escape);
         else
             k->Command2->click();
-        QVERIFY(!e.state.DialogAccepted);
+        QVERIFY(!e.state.handOver.DialogAccepted);
         QVERIFY(k->isHidden());
-        QCOMPARE(e.state.ErrorResults.v[0], 123.0);
+        QCOMPARE(e.state.sel.ErrorResults.v[0], 123.0);
         QVERIFY(e.msg.messages.isEmpty());
         QVERIFY(k->pomiarInne() == nullptr);
     }
@@ -328,8 +328,8 @@ private slots:
     {
         QFETCH(int, series);
         Env e(10);
-        e.state.CurrentSeries = series;
-        e.state.DialogAccepted = false;
+        e.state.sel.CurrentSeries = series;
+        e.state.handOver.DialogAccepted = false;
         auto k = e.open();
         std::vector<double> up(11), down(11);
         for (int i = 0; i <= 10; ++i) {
@@ -342,7 +342,7 @@ private slots:
         bool extraShown = false;
         onModal([&](QWidget *w) {
             extraShown = true;
-            QVERIFY(e.state.DialogAccepted);
+            QVERIFY(e.state.handOver.DialogAccepted);
             QVERIFY(k->isHidden());
             for (auto *t : w->findChildren<QLineEdit *>())
                 t->setText("1");
@@ -355,10 +355,10 @@ private slots:
             modalDriver().reset();
         }
         QVERIFY(modalDriver().ok() || series == 2);
-        QVERIFY(e.state.DialogAccepted);
+        QVERIFY(e.state.handOver.DialogAccepted);
         QVERIFY(k->isHidden());
         QCOMPARE(k->pomiarInne() != nullptr, series == 1);
-        QVERIFY(e.state.ErrorResults == ObliczBledy(up, down, e.state.evalParams()));
+        QVERIFY(e.state.sel.ErrorResults == ObliczBledy(up, down, e.state.sel.evalParams(e.state.settings.record)));
     }
 
     // A step larger than the range: point 0 upward and downward, no bar, no division by zero.
@@ -374,8 +374,8 @@ private slots:
         QCOMPARE(k->pointIndex(), 0);
         enter(*k, "-0,5");
         QVERIFY(k->inEndState());
-        QCOMPARE(e.state.UpErrors, std::vector<double>{1.5});
-        QCOMPARE(e.state.DownErrors, std::vector<double>{-0.5});
+        QCOMPARE(e.state.sel.UpErrors, std::vector<double>{1.5});
+        QCOMPARE(e.state.sel.DownErrors, std::vector<double>{-0.5});
         const QImage &img = k->SSPanel1->image();
         const QRgb background = img.pixel(0, 0);
         for (int y = 0; y < img.height(); ++y)
@@ -490,8 +490,8 @@ private slots:
     {
         Env e(10);
         for (int source : {1, 2}) {
-            e.state.DataSource = source;
-            std::unique_ptr<MeasuringWindow> w(createMeasuringWindow(e.state, nullptr));
+            e.state.settings.DataSource = source;
+            std::unique_ptr<MeasuringWindow> w(createMeasuringWindow(e.state.db(), e.state.handOver, e.state.settings, e.state.sel, nullptr));
             QVERIFY(w);
             QVERIFY(w->isModal());
             if (source == 2)

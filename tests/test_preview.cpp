@@ -100,7 +100,7 @@ private slots:
         CertificateRun r;
         Record defaults;
         defaults.set("Op1", "Czujnik {3} mm nr {1}").set("Op5", "urządzenie {4}");
-        QVERIFY(r.f.state.writeSettings(defaults.set("NazwaP", "Firma X")));
+        QVERIFY(r.f.state.settings.writeSettings(defaults.set("NazwaP", "Firma X")));
         onModal([&](QWidget *w) {
             auto *c = qobject_cast<SwiadectwoC *>(w);
             QCOMPARE(c->windowTitle(), QStringLiteral("Treść świadectwa"));
@@ -126,7 +126,7 @@ private slots:
         }, "DrukS");
         r.f.window().actSwiadectwo->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
-        QCOMPARE(r.f.state.PrintDate, QStringLiteral("2027-01-15"));
+        QCOMPARE(r.f.state.handOver.PrintDate, QStringLiteral("2027-01-15"));
         auto stored = r.f.db().selectOne("SELECT Op1, Op8, Op3 FROM Sprawdzenia WHERE IDid = ?", {r.check});
         QCOMPARE(stored->text("Op1"), QStringLiteral("Czujnik 10 mm nr F1"));
         QCOMPARE(stored->text("Op8"), QStringLiteral("Zakład\r\nŁódź"));
@@ -148,7 +148,7 @@ private slots:
         r.f.window().actSwiadectwo->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
-        QVERIFY(!r.f.state.DialogAccepted);
+        QVERIFY(!r.f.state.handOver.DialogAccepted);
         QCOMPARE(r.f.msg.texts(), QStringList{correctionRefusedText(WriteOutcome::Deleted, QStringLiteral("sprawdzenia"))});
         QVERIFY(!QFile::exists(r.f.folder + "/DrukS.TXT"));   // no preview was opened
     }
@@ -499,7 +499,7 @@ private slots:
         }, "USwiadectwo");
         f.window().actTekstSwiadectwa->trigger();
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
-        const Record &s = f.state.settings;
+        const Record &s = f.state.settings.record;
         QCOMPARE(s.text("Op1"), QStringLiteral("Czujnik {3}"));
         QVERIFY(s.isNull("Op2"));
         QVERIFY(s.text("Op6").startsWith("Niepewność pomiaru"));

@@ -110,9 +110,9 @@ private slots:
         Fixture f;
         Record r;
         r.set("Sygnal", QStringLiteral("#Ł")).set("CzyCR", -1).set("CzyLF", 0);
-        QVERIFY(f.state.writeSettings(r));
-        f.state.applySettingsGlobals();
-        QCOMPARE(f.state.ReadSignal, QByteArray("#\xa3\r"));
+        QVERIFY(f.state.settings.writeSettings(r));
+        f.state.settings.applySettingsGlobals();
+        QCOMPARE(f.state.settings.ReadSignal, QByteArray("#\xa3\r"));
     }
 
     void captionFileRoundTripsByteForByte()

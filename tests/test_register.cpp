@@ -30,7 +30,7 @@ QStringList column(RegisterView *v, int c)
     return out;
 }
 
-QString selectedNumerF(AppState &s) { return s.currentGauge ? s.currentGauge->text("NumerF") : QStringLiteral("<none>"); }
+QString selectedNumerF(AppState &s) { return s.sel.currentGauge ? s.sel.currentGauge->text("NumerF") : QStringLiteral("<none>"); }
 
 void selectRow(RegisterView *v, int row1)
 {
@@ -115,20 +115,20 @@ private slots:
         f.addGauge(Record().set("Zakres", zakres).set("Skok", skok).set("FormatDanych", format)
                        .set("CzySprawdzAuto", false));
         Merolin &w = f.window();
-        f.state.UpErrors.assign(3, 5.0);
-        f.state.CurrentSeries = 2;
+        f.state.sel.UpErrors.assign(3, 5.0);
+        f.state.sel.CurrentSeries = 2;
         w.actDrugaSeria->setEnabled(true);
         selectRow(w.registerView(), 2);
-        QCOMPARE(f.state.GaugeRow, 2);
-        QCOMPARE(f.state.currentGauge->integer("ID"), 2);
-        QCOMPARE(f.state.LastPointIndex, N);
-        QCOMPARE(f.state.ValueFormat, valueFormat);
-        for (auto *a : {&f.state.UpErrors, &f.state.DownErrors, &f.state.PointDeviations}) {
+        QCOMPARE(f.state.reg.GaugeRow, 2);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 2);
+        QCOMPARE(f.state.sel.LastPointIndex, N);
+        QCOMPARE(f.state.sel.ValueFormat, valueFormat);
+        for (auto *a : {&f.state.sel.UpErrors, &f.state.sel.DownErrors, &f.state.sel.PointDeviations}) {
             QCOMPARE(int(a->size()), N + 1);
             QVERIFY(std::all_of(a->begin(), a->end(), [](double v) { return std::isnan(v); }));
         }
-        QCOMPARE(int(f.state.DevicePointDeviations.size()), N + 1);
-        QCOMPARE(f.state.CurrentSeries, 1);
+        QCOMPARE(int(f.state.sel.DevicePointDeviations.size()), N + 1);
+        QCOMPARE(f.state.sel.CurrentSeries, 1);
         QVERIFY(!w.actDrugaSeria->isEnabled());
     }
 
@@ -175,9 +175,9 @@ private slots:
             QCOMPARE(v->model()->cellText(row, 6), QString::number(row + 1));
         }
         selectRow(v, 150);
-        QCOMPARE(f.state.currentGauge->integer("ID"), 150);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 150);
         v->searchNumerF()->setText("F7");
-        QCOMPARE(f.state.currentGauge->integer("ID"), 7);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 7);
     }
 
     void emptyRegisterHasNoSelectedGauge()
@@ -186,7 +186,7 @@ private slots:
         Merolin &w = f.window();
         QCOMPARE(w.registerView()->model()->rowCount(), 0);
         QCOMPARE(w.registerView()->currentRow(), 0);
-        QVERIFY(!f.state.currentGauge);
+        QVERIFY(!f.state.sel.currentGauge);
         QVERIFY(!w.actDrugaSeria->isEnabled());
     }
 
@@ -219,7 +219,7 @@ private slots:
         const QString expected = selected == "<row 2>" ? QStringLiteral("1234") : selected;
         QCOMPARE(selectedNumerF(f.state), expected);
         QCOMPARE(f.view()->model()->cellText(f.view()->currentRow() - 1, 1), expected);
-        QCOMPARE(f.state.GaugeRow, f.view()->currentRow());
+        QCOMPARE(f.state.reg.GaugeRow, f.view()->currentRow());
         QCOMPARE(f.db().selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 5);
     }
 
@@ -249,12 +249,12 @@ private slots:
         }
         QTest::mouseDClick(edit, Qt::LeftButton);
         QCOMPARE(column(f.view(), 1), numerF);
-        QCOMPARE(f.state.GaugeOrder, box == "Text3" ? QStringLiteral("Numer") : QStringLiteral("NumerF"));
+        QCOMPARE(f.state.reg.GaugeOrder, box == "Text3" ? QStringLiteral("Numer") : QStringLiteral("NumerF"));
         // The filter stays through later rebuilds, and the highlighted row is the selected gauge.
         f.window().activationStep();
         QCOMPARE(column(f.view(), 1), numerF);
         if (numerF.isEmpty())
-            QVERIFY(!f.state.currentGauge);
+            QVERIFY(!f.state.sel.currentGauge);
         else
             QCOMPARE(selectedNumerF(f.state), f.view()->model()->cellText(f.view()->currentRow() - 1, 1));
     }
@@ -274,7 +274,7 @@ private slots:
             text3->clear();
         }
         QTest::mouseDClick(text3, Qt::LeftButton);
-        QVERIFY(f.state.GaugeFilter.isEmpty());
+        QVERIFY(f.state.reg.GaugeFilter.isEmpty());
         QCOMPARE(column(f.view(), 2), QStringList({"E-050", "E-150", "E-500", "E-999", "inw/05"}));
     }
 
@@ -285,13 +285,13 @@ private slots:
             f.addGauge();
         RegisterView *v = f.window().registerView();
         selectRow(v, 3);
-        QCOMPARE(f.state.GaugeRow, 3);
-        QVERIFY(gauges::removeRow(f.db(), f.state.currentGaugeRow));
+        QCOMPARE(f.state.reg.GaugeRow, 3);
+        QVERIFY(gauges::removeRow(f.db(), f.state.sel.currentGaugeRow));
         f.window().activationStep();
         QCOMPARE(v->model()->rowCount(), 2);
         QCOMPARE(v->currentRow(), 2);
-        QCOMPARE(f.state.GaugeRow, 2);
-        QCOMPARE(f.state.currentGauge->integer("ID"), 2);
+        QCOMPARE(f.state.reg.GaugeRow, 2);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 2);
     }
 
     void activationRebuildsUnlessSkipped()
@@ -300,10 +300,10 @@ private slots:
         f.addGauge();
         Merolin &w = f.window();
         f.addGauge();
-        f.state.SkipActivateRefresh = true;
+        f.state.reg.SkipActivateRefresh = true;
         w.activationStep();
         QCOMPARE(w.registerView()->model()->rowCount(), 1);
-        f.state.SkipActivateRefresh = false;
+        f.state.reg.SkipActivateRefresh = false;
         w.activationStep();
         QCOMPARE(w.registerView()->model()->rowCount(), 2);
     }
@@ -319,10 +319,10 @@ private slots:
         QTableView *g = w.registerView()->grid();
         const QRect cell = g->visualRect(w.registerView()->model()->index(2, 3));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(f.state.GaugeRow, 3);
-        QCOMPARE(f.state.currentGauge->integer("ID"), 3);
+        QCOMPARE(f.state.reg.GaugeRow, 3);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 3);
         QTest::keyClick(g, Qt::Key_Down);
-        QCOMPARE(f.state.currentGauge->integer("ID"), 4);
+        QCOMPARE(f.state.sel.currentGauge->integer("ID"), 4);
     }
 
     // A larger window: the register takes the extra width and most of the extra height, the error

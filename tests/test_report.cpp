@@ -500,7 +500,7 @@ private slots:
         const qint64 gauge = f.addGauge(Record().set("FormatDanych", 0));
         const qint64 check = f.addCheck(gauge, std::vector<double>(101, 0.0), std::vector<double>(101, 0.0),
                                         Record().set("ZmianaW", 3.2));
-        f.state.ValueFormat = "0";
+        f.state.sel.ValueFormat = "0";
         const ExtraKeys keys{gauge, check};
         ExtraDraft run(keys, false);
         auto cell = [](QTableWidget *g, int row, int col, const QString &t) {
@@ -509,7 +509,7 @@ private slots:
             g->item(row, col)->setText(t);
         };
         {
-            PomNacisk w(f.state, run);
+            PomNacisk w(f.state.db(), f.state.handOver, f.state.sel, run);
             QVERIFY(w.load());
             cell(w.Grid1, 0, PomNacisk::ColPoint, "0,5");
             const QStringList grams{"120", "118", "121", "117", "119", "118"};
@@ -521,7 +521,7 @@ private slots:
             QVERIFY(w.saved());
         }
         {
-            PomSilaB w(f.state, run);
+            PomSilaB w(f.state.db(), f.state.handOver, f.state.sel, run);
             QVERIFY(w.load());
             w.Text4->setText("1,5");
             w.Text3->setText("4,7");
@@ -529,7 +529,7 @@ private slots:
             QVERIFY(w.saved());
         }
         {
-            PomZRW w(f.state, run);
+            PomZRW w(f.state.db(), f.state.handOver, run);
             QVERIFY(w.load());
             const QStringList values{"-1", "0", "2"};
             for (int k = 0; k < 3; ++k)
@@ -812,7 +812,7 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QVERIFY(modalDriver().done());
         QVERIFY(QFile::exists(s.f.folder + "/DrukR.TXT"));
-        QCOMPARE(s.f.state.PrintDate, QStringLiteral("2027-02-01"));
+        QCOMPARE(s.f.state.handOver.PrintDate, QStringLiteral("2027-02-01"));
     }
 
     void reportAsPdfFromTheCommandLine()

@@ -400,7 +400,7 @@ private slots:
         for (const QString &field : setBefore.fields())
             QCOMPARE(setAfter.value(field), setBefore.value(field));
         // The activation after the command shows the stored values.
-        QCOMPARE(f.state.currentGauge->num("BladP"), save ? 16.5 : 14.0);
+        QCOMPARE(f.state.sel.currentGauge->num("BladP"), save ? 16.5 : 14.0);
     }
 
     // Mode "C" writes exactly the selected gauge whatever its ID; a write that reached no gauge is

@@ -6,7 +6,7 @@
 #include "app/registerview.h"
 #include "checks/chart.h"
 #include "checks/errorgrid.h"
-#include "checks/resultboxes.h"
+#include "core/resultboxes.h"
 #include "checks/resultsview.h"
 #include "fixture.h"
 #include "requirements/rozw.h"
@@ -85,8 +85,8 @@ void addSecondSeries(Fixture &f, qint64 gaugeId, qint64 idid, const std::vector<
 ResultsView &select(Fixture &f, int gaugeRow, int checkRow = 1)
 {
     Merolin &w = f.window();
-    f.state.GaugeRow = gaugeRow;
-    f.state.CheckRow = checkRow;
+    f.state.reg.GaugeRow = gaugeRow;
+    f.state.reg.CheckRow = checkRow;
     w.activationStep();
     return *w.resultsView();
 }
@@ -97,7 +97,7 @@ ErrorResults expectedResults(Fixture &f, std::vector<double> up, std::vector<dou
     for (auto *a : {&up, &down})
         for (double &v : *a)
             v = double(float(v));
-    return ObliczBledy(up, down, f.state.evalParams());
+    return ObliczBledy(up, down, f.state.sel.evalParams(f.state.settings.record));
 }
 
 bool sameFloat(const QVariant &stored, double v)
@@ -162,7 +162,7 @@ private slots:
         const qint64 idid = f.addCheck(g, up, down);
         ResultsView &rv = select(f, 1);
         Merolin &w = f.window();
-        QCOMPARE(f.state.LastPointIndex, 95);
+        QCOMPARE(f.state.sel.LastPointIndex, 95);
 
         ErrorGridModel &m = *rv.grid2Model();
         QCOMPARE(m.gridRows(), 21);
@@ -200,9 +200,9 @@ private slots:
             QVERIFY2(sameFloat(stored.value(ErrorResults::name(i)), want[i]), ErrorResults::name(i));
             QVERIFY(stored.isNull(QStringLiteral("2") + ErrorResults::name(i)));
         }
-        QCOMPARE(f.state.CurrentCheckId, idid);
-        QCOMPARE(f.state.currentCheck->integer("IDid"), idid);
-        QVERIFY(f.state.ErrorResults == want);
+        QCOMPARE(f.state.sel.CurrentCheckId, idid);
+        QCOMPARE(f.state.sel.currentCheck->integer("IDid"), idid);
+        QVERIFY(f.state.sel.ErrorResults == want);
         QCOMPARE(shownText(rv, 5), formatNumber(want[ErrorResults::Histereza], "0.0"));
         QCOMPARE(shownText(rv, 6), formatNumber(want[ErrorResults::BladP], "0.0"));
 
@@ -340,16 +340,16 @@ private slots:
         down[10] = 3.9997101;
         f.addCheck(1, up, down);
         ResultsView &rv = select(f, 1);
-        QCOMPARE(f.state.ValueFormat, QStringLiteral("0"));
-        QVERIFY(f.state.currentCheck->num("Histereza") > 2);   // 2.0008087
-        QVERIFY(f.state.currentCheck->num("BladP") > 6);
+        QCOMPARE(f.state.sel.ValueFormat, QStringLiteral("0"));
+        QVERIFY(f.state.sel.currentCheck->num("Histereza") > 2);   // 2.0008087
+        QVERIFY(f.state.sel.currentCheck->num("BladP") > 6);
         const QStringList values{"2", "6", "6", "6"};
         for (int box : {5, 6, 7, 8}) {
             QCOMPARE(shownText(rv, box), values[box - 5]);
             QVERIFY2(!isRed(rv, box), qPrintable(QString::number(box)));
         }
         QCOMPARE(rv.Image3->toolTip(), QStringLiteral("Czujnik spełnia wymagania"));
-        const RozWCells cells = computeRozW(*f.state.currentGauge, *f.state.currentCheck, 1, f.state.ValueFormat);
+        const RozWCells cells = computeRozW(*f.state.sel.currentGauge, *f.state.sel.currentCheck, 1, f.state.sel.ValueFormat);
         for (int i = 0; i < 11; ++i)
             QVERIFY2(!cells.red[std::size_t(i)], qPrintable(QString::number(i)));
     }
@@ -458,7 +458,7 @@ private slots:
             QCOMPARE(m.background(2 * k + 1, col), p <= 15 ? yellow : white);
             QCOMPARE(m.background(2 * k + 2, col), p <= 15 ? yellow : cyan);
         }
-        QCOMPARE(f.state.MaxAbsError, double(NaLiczbe(formatNumber(1.1, "0.0"))));
+        QCOMPARE(f.state.sel.MaxAbsError, double(NaLiczbe(formatNumber(1.1, "0.0"))));
 
         select(f, 2);
         for (int p = 0; p <= 15; ++p) {
@@ -476,7 +476,7 @@ private slots:
         device[3] = 1.4;
         g.addCheck(1, zeros, device);
         ErrorGridModel &w = *select(g, 1).grid2Model();
-        QCOMPARE(g.state.ValueFormat, QString("0"));
+        QCOMPARE(g.state.sel.ValueFormat, QString("0"));
         for (int p = 0; p <= 15; ++p) {
             const int k = p / 10, col = p % 10 + 2;
             QCOMPARE(w.text(2 * k + 2, col), p == 3 ? QString("1") : QString("2"));
@@ -491,7 +491,7 @@ private slots:
         high[6] = 1.5;
         t.addCheck(1, low, high);
         ErrorGridModel &x = *select(t, 1).grid2Model();
-        QCOMPARE(t.state.ValueFormat, QString("0.0"));
+        QCOMPARE(t.state.sel.ValueFormat, QString("0.0"));
         for (int p = 0; p <= 15; ++p) {
             const int k = p / 10, col = p % 10 + 2;
             QCOMPARE(x.background(2 * k + 1, col), p == 5 || p == 6 ? yellow : white);
@@ -525,7 +525,7 @@ private slots:
         QVERIFY(first.isNull("2Histereza"));
 
         QTest::mouseClick(rv.SSPanel1, Qt::LeftButton);
-        QCOMPARE(f.state.CurrentSeries, 2);
+        QCOMPARE(f.state.sel.CurrentSeries, 2);
         QCOMPARE(rv.SSPanel1->text(), QStringLiteral("2/2"));
         QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla drugiego sprawdzenia"));
         QCOMPARE(rv.grid2Model()->text(1, 3), QStringLiteral("0,1"));
@@ -543,7 +543,7 @@ private slots:
 
         // Another check of the same gauge keeps series 2: without one, its table stays empty.
         rv.selectCheckRow(2);
-        QCOMPARE(f.state.CurrentCheckId, single);
+        QCOMPARE(f.state.sel.CurrentCheckId, single);
         QCOMPARE(rv.grid2Model()->gridRows(), 1);
         QVERIFY(rv.SSPanel1->isHidden());
         QVERIFY(storedCheck(f, single).isNull("2Histereza"));
@@ -552,7 +552,7 @@ private slots:
         rv.selectCheckRow(1);
         QCOMPARE(rv.SSPanel1->text(), QStringLiteral("2/2"));
         select(f, 2);
-        QCOMPARE(f.state.CurrentSeries, 1);
+        QCOMPARE(f.state.sel.CurrentSeries, 1);
         QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
         select(f, 1);
         QCOMPARE(rv.SSPanel1->text(), QStringLiteral("1/2"));
@@ -582,7 +582,7 @@ private slots:
         };
 
         // The correction is on: refused with the message.
-        f.state.ApplyDeviceDeviations = true;
+        f.state.settings.ApplyDeviceDeviations = true;
         QVERIFY(!rv.startEdit(3, 5));
         QCOMPARE(f.msg.messages.size(), 1);
         QCOMPARE(f.msg.messages[0].text,
@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(f.msg.messages[0].title, QStringLiteral("UWAGA !!!"));
         QCOMPARE(f.msg.messages[0].iconKind, 16);
         QVERIFY(rv.Text2->isHidden());
-        f.state.ApplyDeviceDeviations = false;
+        f.state.settings.ApplyDeviceDeviations = false;
         f.msg.clear();
 
         // Headings, the fixed columns and empty cells cannot be edited.
@@ -673,7 +673,7 @@ private slots:
         RecordingSurface rec;
         Merolin &w = f.window();
         ResultsView &rv = *w.resultsView();
-        QVERIFY(f.state.ApplyDeviceDeviations);
+        QVERIFY(f.state.settings.ApplyDeviceDeviations);
         QVERIFY(rv.SSCheck1->isChecked());
         rv.setChartMirror(&rec);
         rv.showCheck();
@@ -685,14 +685,14 @@ private slots:
             cu[std::size_t(i)] = double(float(up[std::size_t(i)])) - 0.5;
             cd[std::size_t(i)] = double(float(down[std::size_t(i)])) - 0.5;
         }
-        const ErrorResults corrected = ObliczBledy(cu, cd, f.state.evalParams());
+        const ErrorResults corrected = ObliczBledy(cu, cd, f.state.sel.evalParams(f.state.settings.record));
         QVERIFY(sameFloat(storedCheck(f, idid).value("BladPg"), corrected[ErrorResults::BladPg]));
         QCOMPARE(rec.lines(chart::deviationColor()).size(), 10);
         QVERIFY(rv.exportData().contains("rosnące:\t0,0\t" + formatNumber(up[1] - 0.5, "0.0") + "\t"));
 
         rec.ops.clear();
         QTest::mouseClick(rv.SSCheck1, Qt::LeftButton);
-        QVERIFY(!f.state.ApplyDeviceDeviations);
+        QVERIFY(!f.state.settings.ApplyDeviceDeviations);
         QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(up[1], "0.0"));
         QVERIFY(sameFloat(storedCheck(f, idid).value("BladPg"), expectedResults(f, up, down)[ErrorResults::BladPg]));
         QVERIFY(rec.lines(chart::deviationColor()).isEmpty());
@@ -700,7 +700,7 @@ private slots:
 
         // Its caption toggles it as well.
         QTest::mouseClick(rv.SSCheck1Caption, Qt::LeftButton);
-        QVERIFY(f.state.ApplyDeviceDeviations);
+        QVERIFY(f.state.settings.ApplyDeviceDeviations);
         QVERIFY(rv.SSCheck1->isChecked());
     }
 
@@ -724,25 +724,25 @@ private slots:
         QCOMPARE(rv.Grid3->item(1, 1)->text(), QStringLiteral("A"));
 
         rv.Text7->setText("2025-03");
-        QCOMPARE(f.state.CheckRow, 1);
-        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("C"));
+        QCOMPARE(f.state.reg.CheckRow, 1);
+        QCOMPARE(f.state.sel.currentCheck->text("Nazwisko"), QStringLiteral("C"));
         rv.Text7->setText("2025-03-0");
-        QCOMPARE(f.state.CheckRow, 3);
-        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("B"));
+        QCOMPARE(f.state.reg.CheckRow, 3);
+        QCOMPARE(f.state.sel.currentCheck->text("Nazwisko"), QStringLiteral("B"));
         QCOMPARE(rv.Grid3->currentRow(), 2);
         rv.Text7->setText("2026");
-        QCOMPARE(f.state.CheckRow, 3);
+        QCOMPARE(f.state.reg.CheckRow, 3);
         rv.Text7->setText("25%_'");
-        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("D"));
+        QCOMPARE(f.state.sel.currentCheck->text("Nazwisko"), QStringLiteral("D"));
 
         // Filter: part of the date anywhere, sorted by date.
         rv.Text7->setText("-03-");
         QTest::mouseDClick(rv.Text7, Qt::LeftButton);
-        QCOMPARE(f.state.CheckOrder, QStringLiteral("Data"));
+        QCOMPARE(f.state.reg.CheckOrder, QStringLiteral("Data"));
         QCOMPARE(rv.Grid3->rowCount(), 2);
         QCOMPARE(rv.Grid3->item(0, 0)->text(), QStringLiteral("2025-03-01"));
         QCOMPARE(rv.Grid3->item(1, 0)->text(), QStringLiteral("2025-03-20"));
-        QVERIFY(f.state.currentCheck);
+        QVERIFY(f.state.sel.currentCheck);
 
         // Pattern characters and apostrophes are plain characters.
         for (const char *text : {"%", "_", "'"}) {
@@ -756,12 +756,12 @@ private slots:
         QCOMPARE(rv.checks().size(), 0);
         QVERIFY(f.window().frameBledy->isHidden());
         QVERIFY(f.window().frameWykres->isHidden());
-        QVERIFY(!f.state.currentCheck);
+        QVERIFY(!f.state.sel.currentCheck);
 
         // A blank box clears the filter; the order by date stays.
         rv.Text7->setText(" ");
         rv.dateFilter();
-        QVERIFY(f.state.CheckFilter.isEmpty());
+        QVERIFY(f.state.reg.CheckFilter.isEmpty());
         QCOMPARE(rv.Grid3->rowCount(), 4);
         QCOMPARE(rv.Grid3->item(0, 0)->text(), QStringLiteral("2024-01-05"));
         QVERIFY(!f.window().frameBledy->isHidden());
@@ -820,7 +820,7 @@ private slots:
         QCOMPARE(bandFill().x1, 300 + 9 * 805.5);
         rv.showCheck();
         QCOMPARE(bandFill().x1, 300.0);
-        QCOMPARE(rv.Picture1->overlay().M, f.state.MaxAbsError);
+        QCOMPARE(rv.Picture1->overlay().M, f.state.sel.MaxAbsError);
         w.hide();
     }
 
@@ -837,7 +837,7 @@ private slots:
         rv.showCheck();
         QCOMPARE(rec.lines(chart::upColor()).size(), 100);
         QCOMPARE(rec.lines(chart::downColor()).size(), 100);
-        const double M = f.state.MaxAbsError;
+        const double M = f.state.sel.MaxAbsError;
         double shownMax = 0;
         for (const auto &a : {upSeries(100), downSeries(100)})
             for (double v : a)
@@ -845,7 +845,7 @@ private slots:
         QCOMPARE(M, shownMax);
         const double ky = 3405 / (2 * M);
         const Op first = rec.lines(chart::upColor())[1];
-        QVERIFY(std::fabs(first.y2 - (1770 - ky * f.state.UpErrors[2])) < 1e-9);
+        QVERIFY(std::fabs(first.y2 - (1770 - ky * f.state.sel.UpErrors[2])) < 1e-9);
         QVERIFY(rec.texts().contains("10"));   // the last x label, 10 mm
 
         // Some pixels of the picture carry the curves' colours.
@@ -929,10 +929,10 @@ private slots:
         const int highlighted = rv.Grid3->currentRow() + 1;
         QCOMPARE(rv.Grid3->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(rv.Grid3->selectionModel()->selectedRows().first().row() + 1, highlighted);
-        QCOMPARE(f.state.CheckRow, highlighted);
-        QVERIFY(f.state.currentCheck);
-        QCOMPARE(f.state.currentCheck->integer("IDid"), ids[highlighted - 1]);
-        QCOMPARE(f.state.CurrentCheckId, ids[highlighted - 1]);
+        QCOMPARE(f.state.reg.CheckRow, highlighted);
+        QVERIFY(f.state.sel.currentCheck);
+        QCOMPARE(f.state.sel.currentCheck->integer("IDid"), ids[highlighted - 1]);
+        QCOMPARE(f.state.sel.CurrentCheckId, ids[highlighted - 1]);
         QCOMPARE(rv.series().rows.empty(), false);
 
         // "Usuń" deletes the highlighted check and no other.
@@ -973,15 +973,15 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         rv.switchSeries();
-        QCOMPARE(f.state.CurrentSeries, 2);
+        QCOMPARE(f.state.sel.CurrentSeries, 2);
         QVERIFY(boxState(rv, 10) == "hidden" || boxState(rv, 10) == "shown");
         QVERIFY(isRed(rv, 2));   // the force above its limit
-        QVERIFY(f.state.MaxAbsError > 0);
+        QVERIFY(f.state.sel.MaxAbsError > 0);
 
         if (then == QLatin1String("no checks") || then == QLatin1String("no readings")) {
             select(f, 2);
         } else if (then == QLatin1String("filter")) {
-            f.state.GaugeFilter = ListFilter{QStringLiteral("NumerF"), QStringLiteral("ZZZ")};
+            f.state.reg.GaugeFilter = ListFilter{QStringLiteral("NumerF"), QStringLiteral("ZZZ")};
             w.activationStep();
         } else {
             QVERIFY(f.db().exec("DELETE FROM Baza"));
@@ -1013,7 +1013,7 @@ private slots:
             QCOMPARE(w.frameBledy->title(), QStringLiteral("Błędy wskazań [µm] dla pierwszego sprawdzenia"));
         } else {
             QVERIFY(rv.Image3->isHidden() && rv.SSCommand10->isHidden());
-            QVERIFY(!f.state.currentCheck);
+            QVERIFY(!f.state.sel.currentCheck);
         }
         w.hide();
     }
@@ -1025,7 +1025,7 @@ private slots:
         f.addGauge(gaugeFields(1, 100));
         ResultsView &rv = select(f, 1);
         QVERIFY(f.window().frameBledy->isHidden());
-        QVERIFY(!f.state.currentCheck);
+        QVERIFY(!f.state.sel.currentCheck);
         QCOMPARE(rv.grid2Model()->gridRows(), 1);
         QVERIFY(!f.window().actDrugaSeria->isEnabled());
         QVERIFY(rv.exportData().contains("DANE POMIAROWE\r\nrosnące:\r\nmalejące:\r\n"));
@@ -1034,7 +1034,7 @@ private slots:
 
         Fixture empty;
         ResultsView &rv2 = select(empty, 1);
-        QVERIFY(!empty.state.currentGauge);
+        QVERIFY(!empty.state.sel.currentGauge);
         QCOMPARE(rv2.Grid3->rowCount(), 0);
         QVERIFY(rv2.exportData().startsWith("CZUJNIK\r\n\r\nSPRAWDZENIE\r\n\r\n"));
         rv2.copyChart();
@@ -1156,7 +1156,7 @@ private slots:
         const ErrorResults want = expectedResults(f, up, down);
         QCOMPARE(shownText(rv, 5), formatNumber(want[ErrorResults::Histereza], "0.0"));
         QCOMPARE(shownText(rv, 6), formatNumber(want[ErrorResults::BladP], "0.0"));
-        QCOMPARE(f.state.currentCheck->num("Histereza"), double(float(want[ErrorResults::Histereza])));
+        QCOMPARE(f.state.sel.currentCheck->num("Histereza"), double(float(want[ErrorResults::Histereza])));
         QCOMPARE(f.db().selectOne("SELECT Histereza FROM Sprawdzenia")->num("Histereza"), 99.0);
     }
 
@@ -1186,7 +1186,7 @@ private slots:
         QVERIFY(f.db().exec("UPDATE Baza SET FormatDanych = ?", {stored}));
         f.addCheck(g, upSeries(10), downSeries(10));
         ResultsView &rv = select(f, 1);
-        QCOMPARE(f.state.ValueFormat, format);
+        QCOMPARE(f.state.sel.ValueFormat, format);
         QCOMPARE(rv.Grid2->viewport()->toolTip(), tooltip);
         QCOMPARE(rv.grid2Model()->text(1, 3), formatNumber(upSeries(10)[1], format));
         QVERIFY(f.msg.messages.isEmpty());

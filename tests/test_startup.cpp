@@ -34,7 +34,7 @@ struct Run {
     Run()
     {
         window.endProgram = [this] { ++ended; };
-        state.portTester = [this](int n, QString *) {
+        state.settings.portTester = [this](int n, QString *) {
             portsTested << n;
             return portWorks && n >= 1 && n <= 255;
         };
@@ -110,15 +110,15 @@ private slots:
         QVERIFY(r.window.load(dir));
         QVERIFY(QFile::exists(dir + "/Merolin.mdb"));
         QVERIFY(r.msg.messages.isEmpty());
-        QCOMPARE(r.state.DataSource, 2);
+        QCOMPARE(r.state.settings.DataSource, 2);
         QVERIFY(r.portsTested.isEmpty());
         QVERIFY(r.window.actKlawiatura->isChecked());
         QVERIFY(!r.window.actElektronika->isChecked());
-        QCOMPARE(r.state.ReadSignal, QByteArray("#D\n"));
-        QCOMPARE(r.state.PortSettings, QStringLiteral("9600,E,8,1"));
-        QCOMPARE(r.state.PortNumber, 2);
-        QCOMPARE(r.state.GaugeOrder, QStringLiteral("ID"));
-        QCOMPARE(r.state.CheckOrder, QStringLiteral("ID, IDid"));
+        QCOMPARE(r.state.settings.ReadSignal, QByteArray("#D\n"));
+        QCOMPARE(r.state.settings.PortSettings, QStringLiteral("9600,E,8,1"));
+        QCOMPARE(r.state.settings.PortNumber, 2);
+        QCOMPARE(r.state.reg.GaugeOrder, QStringLiteral("ID"));
+        QCOMPARE(r.state.reg.CheckOrder, QStringLiteral("ID, IDid"));
         QCOMPARE(r.window.windowTitle(), QStringLiteral("Sprawdzanie czujników zegarowych"));
     }
 
@@ -162,8 +162,8 @@ private slots:
             QCOMPARE(m.title, QStringLiteral("UWAGA !!!"));
             QCOMPARE(m.iconKind, 16);
         }
-        QCOMPARE(r.state.ReadSignal, QByteArray("#D\r"));
-        QCOMPARE(r.state.DataSource, notices ? 2 : 1);
+        QCOMPARE(r.state.settings.ReadSignal, QByteArray("#D\r"));
+        QCOMPARE(r.state.settings.DataSource, notices ? 2 : 1);
         QCOMPARE(r.window.actElektronika->isEnabled(), notices == 0);
         QCOMPARE(r.window.actElektronika->isChecked(), notices == 0);
         r.window.close();
@@ -180,9 +180,9 @@ private slots:
             QVERIFY(r.window.load(dir));
             r.window.show();
             r.window.actElektronika->trigger();
-            QCOMPARE(r.state.DataSource, 1);
-            r.state.CompanyName = QStringLiteral("Laboratorium Pomiarowe Sp. z o.o.");
-            r.state.ApplyDeviceDeviations = true;
+            QCOMPARE(r.state.settings.DataSource, 1);
+            r.state.settings.CompanyName = QStringLiteral("Laboratorium Pomiarowe Sp. z o.o.");
+            r.state.settings.ApplyDeviceDeviations = true;
 
             r.msg.answer({Messenger::NIE});
             QTest::keyClick(&r.window, Qt::Key_Escape);
@@ -205,8 +205,8 @@ private slots:
         {
             Run r;
             QVERIFY(r.window.load(dir));
-            QCOMPARE(r.state.DataSource, 1);
-            QVERIFY(r.state.ApplyDeviceDeviations);
+            QCOMPARE(r.state.settings.DataSource, 1);
+            QVERIFY(r.state.settings.ApplyDeviceDeviations);
             r.window.actKlawiatura->trigger();
             r.window.actKoniec->trigger();
             QCOMPARE(r.ended, 1);
@@ -427,7 +427,7 @@ private slots:
         r.msg.answer({Messenger::TAK});   // create the database there
         QVERIFY(r.window.load(good + "/nie-ma"));
         QVERIFY(r.msg.messages.first().text.contains("nie istnieje"));
-        QCOMPARE(r.state.DatabaseFolder, good);
+        QCOMPARE(r.state.settings.DatabaseFolder, good);
         QVERIFY(QFile::exists(good + "/Merolin.mdb"));
     }
 
@@ -446,7 +446,7 @@ private slots:
         r.msg.fileAnswers << other + "/cokolwiek.txt";
         chooseFileInAFolder();
         r.window.bazaDanych();
-        QCOMPARE(r.state.DatabaseFolder, other);
+        QCOMPARE(r.state.settings.DatabaseFolder, other);
         QCOMPARE(startup::storedDatabaseFolder(), other);
         QCOMPARE(r.state.db().filePath(), other + "/Merolin.mdb");
 
@@ -454,7 +454,7 @@ private slots:
         r.msg.fileAnswers << QString();
         chooseFileInAFolder();
         r.window.bazaDanych();
-        QCOMPARE(r.state.DatabaseFolder, other);
+        QCOMPARE(r.state.settings.DatabaseFolder, other);
         QCOMPARE(r.ended, 0);
 
         // A folder without a database and NIE: the program ends; the setting stays.
@@ -486,7 +486,7 @@ private slots:
         r.state.db().close();
         Run next;
         QVERIFY(next.window.load());
-        QCOMPARE(next.state.DatabaseFolder, empty);
+        QCOMPARE(next.state.settings.DatabaseFolder, empty);
     }
 
     // Every mode of the command line runs where there is no display at all.
@@ -552,9 +552,9 @@ private slots:
         // The notice of the program's start on that address.
         ScriptedMessenger msg;
         AppState state(&msg);
-        state.DatabaseFolder = f.folder;
-        state.DatabaseServer = address;
-        state.portTester = nullptr;
+        state.settings.DatabaseFolder = f.folder;
+        state.settings.DatabaseServer = address;
+        state.settings.portTester = nullptr;
         QVERIFY(!startup::RunFirst(state));
         QCOMPARE(msg.messages.size(), 1);
         QVERIFY2(msg.messages[0].text.contains("adres"), qPrintable(msg.messages[0].text));

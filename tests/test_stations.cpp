@@ -49,11 +49,11 @@ struct OtherStation {
     Database *db = nullptr;
     explicit OtherStation(Fixture &f)
     {
-        if (f.state.DatabaseServer.isEmpty()) {
+        if (f.state.settings.DatabaseServer.isEmpty()) {
             db = &f.db();
         } else {
             own = std::make_unique<Database>();
-            if (own->OpenServer(f.state.DatabaseServer).ok())
+            if (own->OpenServer(f.state.settings.DatabaseServer).ok())
                 db = own.get();
         }
     }
@@ -172,8 +172,8 @@ void selectCheckInState(Fixture &f, qint64 checkId)
 {
     auto c = readCheck(f.db(), checkId);
     QVERIFY(c);
-    f.state.currentCheck = *c;
-    f.state.CurrentCheckId = checkId;
+    f.state.sel.currentCheck = *c;
+    f.state.sel.CurrentCheckId = checkId;
 }
 
 } // namespace
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(f.msg.messages.size(), 1);
         QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
         QCOMPARE(readCheck(f.db(), checkId)->text("Nazwisko"), QStringLiteral("Nowak"));
-        QCOMPARE(f.state.currentCheck->text("Nazwisko"), QStringLiteral("Nowak"));
+        QCOMPARE(f.state.sel.currentCheck->text("Nazwisko"), QStringLiteral("Nowak"));
 
         // Corrected again, now that the window shows the current data: stored.
         f.msg.clear();
@@ -423,12 +423,12 @@ private slots:
         };
         correctWhile("UPDATE [Baza] SET [Producent] = 'Tesa' WHERE [ID] = ?");
         QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
-        QCOMPARE(f.state.currentGauge->text("Producent"), QStringLiteral("Tesa"));
+        QCOMPARE(f.state.sel.currentGauge->text("Producent"), QStringLiteral("Tesa"));
 
         correctWhile("DELETE FROM [Baza] WHERE [ID] = ?");
         QVERIFY2(f.msg.lastText().contains("Czujnik nie istnieje już w bazie danych."), qPrintable(f.msg.lastText()));
         QCOMPARE(count(f.db(), "SELECT count(*) AS n FROM [Baza]"), 0);
-        QVERIFY(!f.state.currentGauge);
+        QVERIFY(!f.state.sel.currentGauge);
     }
 
     // The certificate's texts of a check, edited while another station changed them: refused, nothing
@@ -454,7 +454,7 @@ private slots:
         QVERIFY(modalDriver().done());
         QVERIFY2(f.msg.lastText().contains("zmienione na innym stanowisku"), qPrintable(f.msg.lastText()));
         QCOMPARE(readCheck(f.db(), checkId)->text("Op8"), QStringLiteral("Zakład B"));
-        QCOMPARE(f.state.currentCheck->text("Op8"), QStringLiteral("Zakład B"));
+        QCOMPARE(f.state.sel.currentCheck->text("Op8"), QStringLiteral("Zakład B"));
     }
 
     // The server given on the command line, remembered through "Baza danych", and used at the next
@@ -489,10 +489,10 @@ private slots:
             QVERIFY(said[1].contains("Czy skopiować"));
             QVERIFY2(said[2].startsWith("Skopiowano dane") && said[2].contains("Baza: 1"), qPrintable(said[2]));
             QCOMPARE(f.state.db().engine(), Engine::Postgres);
-            QCOMPARE(f.state.DatabaseServer, server);
+            QCOMPARE(f.state.settings.DatabaseServer, server);
             QCOMPARE(startup::storedDatabaseServer(), server);
             QCOMPARE(w.registerView()->model()->rowCount(), 1);
-            QCOMPARE(f.state.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
+            QCOMPARE(f.state.sel.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
             QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "VARLO_QMR", "VARLO_QMR")
                          .allKeys()
                          .join(' ')
@@ -503,14 +503,14 @@ private slots:
             Fixture local;
             ScriptedMessenger msg;
             AppState state(&msg);
-            state.portTester = [](int, QString *) { return true; };
+            state.settings.portTester = [](int, QString *) { return true; };
             Merolin w(state);
             w.endProgram = [] {};
             QVERIFY(w.load());
             QCOMPARE(state.db().engine(), Engine::Postgres);
             w.activationStep();
-            QVERIFY(state.currentGauge);
-            QCOMPARE(state.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
+            QVERIFY(state.sel.currentGauge);
+            QCOMPARE(state.sel.currentGauge->text("NumerF"), QStringLiteral("PLIK"));
 
             // "Baza danych" back to a folder: the file, and the server is forgotten.
             msg.fileAnswers << local.folder + "/Merolin.mdb";
@@ -547,7 +547,7 @@ private slots:
             qputenv("PGPASSWORD", c.password);
             ScriptedMessenger msg;
             AppState state(&msg);
-            state.portTester = [](int, QString *) { return true; };
+            state.settings.portTester = [](int, QString *) { return true; };
             Merolin w(state);
             w.endProgram = [] {};
             const QString folder = freshTempDir();
@@ -565,7 +565,7 @@ private slots:
             QVERIFY(texts[2].contains("Nie można połączyć się z serwerem"));
             QVERIFY(!texts.join(' ').contains("zle-haslo"));
             QCOMPARE(state.db().engine(), Engine::Sqlite);
-            QCOMPARE(state.DatabaseFolder, folder);
+            QCOMPARE(state.settings.DatabaseFolder, folder);
         }
     }
 

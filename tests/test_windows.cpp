@@ -31,6 +31,7 @@
 #include "ui/datepick.h"
 #include "ui/komuwagafrm.h"
 
+#include <type_traits>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -71,16 +72,16 @@ struct DataHolder {
     Data held;
 };
 struct HeldDrukS : DataHolder<CertificateData>, DrukS {
-    HeldDrukS(AppState &s, QWidget *p) : DataHolder<CertificateData>{printing::certificateData(s)}, DrukS(s, held, p) {}
+    HeldDrukS(AppState &s, QWidget *p) : DataHolder<CertificateData>{printing::certificateData(s.handOver, s.settings, s.sel)}, DrukS(s.db(), s.handOver, s.settings, s.sel, held, p) {}
 };
 struct HeldDrukR : DataHolder<ReportData>, DrukR {
-    HeldDrukR(AppState &s, QWidget *p) : DataHolder<ReportData>{printing::reportData(s)}, DrukR(s, held, p) {}
+    HeldDrukR(AppState &s, QWidget *p) : DataHolder<ReportData>{printing::reportData(s.db(), s.handOver, s.settings, s.sel)}, DrukR(s.db(), s.handOver, s.settings, held, p) {}
 };
 
 // The check the windows of the additional measurements work on: the selected one.
 ExtraKeys selectedKeys(AppState &s)
 {
-    return ExtraKeys{s.currentGauge->integer("ID"), s.currentCheck->integer("IDid")};
+    return ExtraKeys{s.sel.currentGauge->integer("ID"), s.sel.currentCheck->integer("IDid")};
 }
 
 template <typename W>
@@ -89,7 +90,11 @@ ModalForm *extraWindow(AppState &s, QWidget *p)
     // The run a window saves into lives as long as the opener; here, as long as the test program.
     static ExtraDraft run;
     run = ExtraDraft(selectedKeys(s), false);
-    auto *w = new W(s, run, p);
+    W *w = nullptr;
+    if constexpr (std::is_constructible_v<W, Database &, HandOver &, Selection &, ExtraDraft &, QWidget *>)
+        w = new W(s.db(), s.handOver, s.sel, run, p);
+    else
+        w = new W(s.db(), s.handOver, run, p);
     w->load();
     return w;
 }
@@ -98,39 +103,39 @@ ModalForm *extraWindow(AppState &s, QWidget *p)
 const QMap<QString, Factory> &windows()
 {
     static const QMap<QString, Factory> all = {
-        {"DaneBaza", [](AppState &s, QWidget *p) { return new DaneBaza(s, p); }},
-        {"PomKlaw", [](AppState &s, QWidget *p) { return new PomKlaw(s, p); }},
-        {"Pomiary", [](AppState &s, QWidget *p) { return new Pomiary(s, p); }},
-        {"PomiarInne", [](AppState &s, QWidget *p) { return new PomiarInne(s, p); }},
+        {"DaneBaza", [](AppState &s, QWidget *p) { return new DaneBaza(s.db(), s.handOver, s.settings, s.sel, p); }},
+        {"PomKlaw", [](AppState &s, QWidget *p) { return new PomKlaw(s.db(), s.handOver, s.settings, s.sel, p); }},
+        {"Pomiary", [](AppState &s, QWidget *p) { return new Pomiary(s.db(), s.handOver, s.settings, s.sel, p); }},
+        {"PomiarInne", [](AppState &s, QWidget *p) { return new PomiarInne(s.db(), s.handOver, s.sel, p); }},
         {"PopSpr", [](AppState &s, QWidget *p) {
-             auto *w = new PopSpr(s, p);
-             w->load(*s.currentCheck, *s.currentGauge);
+             auto *w = new PopSpr(s.db(), s.handOver, s.sel, p);
+             w->load(*s.sel.currentCheck, *s.sel.currentGauge);
              return w;
          }},
-        {"Glowica", [](AppState &s, QWidget *p) { return new Glowica(s, p); }},
+        {"Glowica", [](AppState &s, QWidget *p) { return new Glowica(s.db(), s.handOver, s.settings, p); }},
         {"EdCzuj", [](AppState &s, QWidget *p) { return new EdCzuj(s, p); }},
         {"Wymagania W", [](AppState &s, QWidget *p) {
-             auto *w = new Wymagania(s, p);
+             auto *w = new Wymagania(s.db(), s.handOver, s.sel, p);
              w->setTag(QStringLiteral("W"));
              return w;
          }},
         {"Wymagania C", [](AppState &s, QWidget *p) {
-             auto *w = new Wymagania(s, p);
+             auto *w = new Wymagania(s.db(), s.handOver, s.sel, p);
              w->setTag(QStringLiteral("C"));
              return w;
          }},
-        {"RozW", [](AppState &s, QWidget *p) { return new RozW(s, p); }},
+        {"RozW", [](AppState &s, QWidget *p) { return new RozW(s.handOver, s.sel, p); }},
         {"PomNacisk", extraWindow<PomNacisk>},
         {"PomSilaB", extraWindow<PomSilaB>},
         {"PomSilaK", extraWindow<PomSilaK>},
         {"PomZRW", extraWindow<PomZRW>},
-        {"OknoF", [](AppState &s, QWidget *p) { return new OknoF(s, p); }},
+        {"OknoF", [](AppState &s, QWidget *p) { return new OknoF(s.handOver, p); }},
         {"OpisDruk", [](AppState &s, QWidget *p) {
              static CaptionTable table;
-             return new OpisDruk(s, table, p);
+             return new OpisDruk(s.handOver, table, p);
          }},
-        {"USwiadectwo", [](AppState &s, QWidget *p) { return new USwiadectwo(s, p); }},
-        {"SwiadectwoC", [](AppState &s, QWidget *p) { return new SwiadectwoC(s, p); }},
+        {"USwiadectwo", [](AppState &s, QWidget *p) { return new USwiadectwo(s.handOver, s.settings, p); }},
+        {"SwiadectwoC", [](AppState &s, QWidget *p) { return new SwiadectwoC(s.db(), s.handOver, s.settings, s.sel, p); }},
         {"DrukS", [](AppState &s, QWidget *p) { return new HeldDrukS(s, p); }},
         {"DrukR", [](AppState &s, QWidget *p) { return new HeldDrukR(s, p); }},
     };
@@ -216,7 +221,7 @@ void actIn(QWidget *w, Fixture &f)
         d->Text4->setText("Nowak");
         clickChild(w, "Command1");
     } else if (auto *k = qobject_cast<PomKlaw *>(w)) {
-        for (int i = 0; i < 2 * (f.state.LastPointIndex + 1); ++i) {
+        for (int i = 0; i < 2 * (f.state.sel.LastPointIndex + 1); ++i) {
             k->Text1->setText("1");
             QTest::keyClick(k->Text1, Qt::Key_Return);
         }
@@ -258,13 +263,13 @@ private slots:
         std::unique_ptr<QDialog> w(windows()[window](e.f.state, e.f.mainWindow.get()));
         w->show();
         e.f.msg.clear();
-        e.f.state.DialogAccepted = true;
+        e.f.state.handOver.DialogAccepted = true;
         const bool asks = window == QLatin1String("PomiarInne");
         if (asks) {
             e.f.msg.answer({Messenger::NIE});
             QVERIFY(!closeByWindowSystem(w.get()));
             QVERIFY(w->isVisible());
-            QVERIFY(e.f.state.DialogAccepted);
+            QVERIFY(e.f.state.handOver.DialogAccepted);
             e.f.msg.answer({Messenger::TAK});
         }
         QVERIFY(closeByWindowSystem(w.get()));
@@ -273,7 +278,7 @@ private slots:
         // show, Glowica stores for itself, the additional measurements say whether they stored (saved()).
         const bool leavesFlag = QStringList{"RozW", "Glowica", "PomNacisk", "PomSilaB", "PomSilaK", "PomZRW", "DrukS", "DrukR"}
                                     .contains(window);
-        QCOMPARE(e.f.state.DialogAccepted, leavesFlag);
+        QCOMPARE(e.f.state.handOver.DialogAccepted, leavesFlag);
         if (auto *x = qobject_cast<ExtraWindow *>(w.get()))
             QVERIFY(!x->saved());
         QCOMPARE(e.f.msg.texts(), asks ? QStringList(2, QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"))
@@ -306,7 +311,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QStringList, windows);
         Env e;
-        e.f.state.DataSource = 2;
+        e.f.state.settings.DataSource = 2;
         Merolin &main = *e.f.mainWindow;
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -394,7 +399,7 @@ private slots:
             return qAbs(dx) + qAbs(dy);
         };
         QVERIFY2(offCentre(&main) <= 2, qPrintable(QStringLiteral("%1,%2").arg(main.frameGeometry().x()).arg(main.frameGeometry().y())));
-        Glowica g(e.f.state, &main);
+        Glowica g(e.f.state.db(), e.f.state.handOver, e.f.state.settings, &main);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         QVERIFY(offCentre(&g) <= 2);

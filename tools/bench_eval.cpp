@@ -1,7 +1,7 @@
 // Times the indication-error evaluation on a long series: a 10 mm gauge checked every micrometre
 // (Skok 1 µm, Zakres 10 mm, N = 10 000), windows by range. Compares the direct method with the linear one
 // and prints the ratio direct/fast. Exit status 1 when the two disagree.
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 
 #include <algorithm>
 #include "benchtiming.h"

@@ -203,13 +203,13 @@ bool serverRebuild(AppState &fileState, const QString &folder, QString address, 
 
     SilentMessenger messenger;
     AppState state(&messenger);
-    state.portTester = [](int, QString *) { return true; };
+    state.settings.portTester = [](int, QString *) { return true; };
     Merolin window(state);
     window.endProgram = [] {};
     if (!window.load(folder, address))
         return false;
     window.show();
-    state.GaugeRow = row;
+    state.reg.GaugeRow = row;
     window.activationStep();
     QCoreApplication::processEvents();
     RegisterView *reg = window.registerView();
@@ -260,8 +260,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     SilentMessenger messenger;
     AppState state(&messenger);
-    state.portTester = [](int, QString *) { return true; };
-    state.DatabaseFolder = folder;
+    state.settings.portTester = [](int, QString *) { return true; };
+    state.settings.DatabaseFolder = folder;
 
     QElapsedTimer timer;
     timer.start();
@@ -283,7 +283,7 @@ int main(int argc, char **argv)
         return 1;
     window.show();
     // The selected gauge is in the middle of the register, so the grid scrolls to it.
-    state.GaugeRow = static_cast<int>(gaugesStored / 2);
+    state.reg.GaugeRow = static_cast<int>(gaugesStored / 2);
     window.activationStep();
     QCoreApplication::processEvents();
     RegisterView *reg = window.registerView();
@@ -340,15 +340,15 @@ int main(int argc, char **argv)
     std::vector<double> filtered, search;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
-        state.GaugeFilter = ListFilter{QStringLiteral("NumerF"), QStringLiteral("12")};
-        state.GaugeOrder = QStringLiteral("NumerF");
+        state.reg.GaugeFilter = ListFilter{QStringLiteral("NumerF"), QStringLiteral("12")};
+        state.reg.GaugeOrder = QStringLiteral("NumerF");
         t.start();
         reg->WypG1();
         reg->selectGauge();
         filtered.push_back(t.nsecsElapsed() / 1e6 - reg->lastDependentViewsNs() / 1e6);
         const int filteredRows = reg->model()->rowCount();
-        state.GaugeFilter.clear();
-        state.GaugeOrder = QStringLiteral("ID");
+        state.reg.GaugeFilter.clear();
+        state.reg.GaugeOrder = QStringLiteral("ID");
         reg->WypG1();
         reg->selectGauge();
         t.restart();

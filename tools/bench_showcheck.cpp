@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     SilentMessenger messenger;
     AppState state(&messenger);
-    state.portTester = [](int, QString *) { return true; };
+    state.settings.portTester = [](int, QString *) { return true; };
     Merolin window(state);
     window.endProgram = [] {};
     if (!window.load(dir.path())) {
@@ -116,12 +116,12 @@ int main(int argc, char **argv)
     const qint64 pomiary = db.selectOne("SELECT count(*) AS n FROM Pomiary")->integer("n");
 
     window.show();
-    state.GaugeRow = 1;
-    state.CheckRow = 1;
+    state.reg.GaugeRow = 1;
+    state.reg.CheckRow = 1;
     window.activationStep();
     ResultsView &rv = *window.resultsView();
-    if (state.LastPointIndex != 1000 || rv.series().rows.size() != 202) {
-        std::fprintf(stderr, "unexpected set-up: N = %d, %zu rows\n", state.LastPointIndex, rv.series().rows.size());
+    if (state.sel.LastPointIndex != 1000 || rv.series().rows.size() != 202) {
+        std::fprintf(stderr, "unexpected set-up: N = %d, %zu rows\n", state.sel.LastPointIndex, rv.series().rows.size());
         return 2;
     }
     QCoreApplication::processEvents();
@@ -141,22 +141,22 @@ int main(int argc, char **argv)
 
     // Toggling the device correction changes the results at every showing: they are written each time.
     const double tWritten = medianMs(runs, [&] {
-        state.ApplyDeviceDeviations = !state.ApplyDeviceDeviations;
+        state.settings.ApplyDeviceDeviations = !state.settings.ApplyDeviceDeviations;
         rv.showCheck();
         paint();
     });
     const bool written = rv.lastStore() == results::StoreOutcome::Written;
-    state.ApplyDeviceDeviations = false;
+    state.settings.ApplyDeviceDeviations = false;
     rv.showCheck();
 
     // The SQLite part of one showing: reading the series, and (when they changed) writing the results.
-    const Record check = *state.currentCheck;
+    const Record check = *state.sel.currentCheck;
     results::StoredSeries s;
     const double tLoad = medianMs(runs, [&] {
         results::loadSeries(db, check.value("ID"), check.value("IDid"), 1, s);
     });
     Record copy = check;
-    ErrorResults r = state.ErrorResults;
+    ErrorResults r = state.sel.ErrorResults;
     int flip = 0;
     const double tStore = medianMs(runs, [&] {
         r.v[0] = (flip++ % 2) ? 1.0 : 2.0;
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     });
 
     std::printf("database: 41 gauges, %lld rows of readings; shown check N = %d (%zu rows)\n",
-                static_cast<long long>(pomiary), state.LastPointIndex, rv.series().rows.size());
+                static_cast<long long>(pomiary), state.sel.LastPointIndex, rv.series().rows.size());
     std::printf("show a check (results unchanged, not written): median %.3f ms of %d runs%s\n", tShow, runs,
                 unchanged ? "" : " [results were written!]");
     std::printf("  + paint table and chart:                       median %.3f ms\n", tShowPaint);

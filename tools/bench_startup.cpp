@@ -52,7 +52,7 @@ bool prepare(const QString &folder, int gauges)
 {
     SilentMessenger messenger;
     AppState state(&messenger);
-    state.DatabaseFolder = folder;
+    state.settings.DatabaseFolder = folder;
     if (!startup::RunFirst(state))
         return false;
     const bool empty = state.db().selectOne(QStringLiteral("SELECT count(*) AS n FROM Baza"))->integer(QStringLiteral("n")) == 0;
@@ -85,7 +85,7 @@ int child(QApplication &app, const QString &folder)
     setupProgramLocale();
     SilentMessenger messenger;
     AppState state(&messenger);
-    state.portTester = [](int, QString *) { return true; };
+    state.settings.portTester = [](int, QString *) { return true; };
     Merolin window(state);
     window.endProgram = [] {};
     if (!window.load(folder))

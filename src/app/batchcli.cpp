@@ -45,12 +45,12 @@ Outcome writeDcc(AppState &state, const QString &path, bool mayReplace)
 {
     if (!mayReplace && QFileInfo::exists(path))
         return {4, QStringLiteral("Plik „%1” już istnieje; nie został zastąpiony.").arg(QDir::toNativeSeparators(path))};
-    const DccData data = printing::dccData(state);
+    const DccData data = printing::dccData(state.db(), state.handOver, state.settings, state.sel);
     if (const QString why = dcc::problem(data); !why.isEmpty())
         return {3, why};
     QString error;
     bool refused = false;
-    if (dcc::save(data, path, state.ownFiles(), &error, &refused))
+    if (dcc::save(data, path, state.settings.ownFiles(), &error, &refused))
         return {};
     if (refused)
         return {4, error};
@@ -64,16 +64,16 @@ Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, boo
     QString error;
     bool ok = false, refused = false;
     if (certificate) {
-        CertificateData data = printing::certificateData(state);
-        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
+        CertificateData data = printing::certificateData(state.handOver, state.settings, state.sel);
+        captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
-        ok = printout::writePdf(doc, path, state.ownFiles(), &error, &refused);
+        ok = printout::writePdf(doc, path, state.settings.ownFiles(), &error, &refused);
     } else {
-        ReportData data = printing::reportData(state);
-        report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
-        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
+        ReportData data = printing::reportData(state.db(), state.handOver, state.settings, state.sel);
+        report::WypTablica(state.db(), data, series, state.settings.ApplyDeviceDeviations);
+        captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        ok = printout::writePdf(doc, path, state.ownFiles(), &error, &refused);
+        ok = printout::writePdf(doc, path, state.settings.ownFiles(), &error, &refused);
     }
     if (ok)
         return {};
@@ -212,11 +212,11 @@ int run(const Options &o, QTextStream &out, QTextStream &err)
 
     printcli::StreamMessenger messenger(err);
     AppState state(&messenger);
-    state.portTester = nullptr;   // outputs never need the device
+    state.settings.portTester = nullptr;   // outputs never need the device
     startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
     if (!o.dcc.isEmpty()) {
         // Refused before anything is opened: the laboratory's files are never written over.
-        if (const QString refusal = outputRefusal(o.dcc, OutputKind::Dcc, state.ownFiles()); !refusal.isEmpty()) {
+        if (const QString refusal = outputRefusal(o.dcc, OutputKind::Dcc, state.settings.ownFiles()); !refusal.isEmpty()) {
             err << refusal << Qt::endl;
             return 4;
         }

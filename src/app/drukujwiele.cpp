@@ -63,7 +63,7 @@ DrukujWiele::DrukujWiele(AppState &state, QWidget *parent) : QDialog(parent), m_
     top->addLayout(kinds);
     auto *folderRow = new QFormLayout;
     editFolder = line("editFolder", QString());
-    editFolder->setText(QDir::toNativeSeparators(state.DatabaseFolder));
+    editFolder->setText(QDir::toNativeSeparators(state.settings.DatabaseFolder));
     folderRow->addRow(QStringLiteral("Folder:"), editFolder);
     top->addLayout(folderRow);
     progress = new QProgressBar(this);
@@ -148,9 +148,9 @@ void DrukujWiele::zapisz()
     QTextStream noteStream(&notes);
     printcli::StreamMessenger quiet(noteStream);
     AppState reader(&quiet);
-    reader.portTester = nullptr;
-    reader.DatabaseFolder = m_state.DatabaseFolder;
-    reader.DatabaseServer = m_state.DatabaseServer;
+    reader.settings.portTester = nullptr;
+    reader.settings.DatabaseFolder = m_state.settings.DatabaseFolder;
+    reader.settings.DatabaseServer = m_state.settings.DatabaseServer;
     if (printcli::openForReading(reader, noteStream) != 0)
         return refuse(QStringLiteral("Nie można odczytać bazy danych.") + QLatin1Char('\r') + notes.trimmed());
     QString err;

@@ -27,7 +27,8 @@ constexpr double kFirstTop = 120, kRowStep = 315, kRowHeight = 285;
 // The outer size as designed (4140 x 3825) less the tool window's caption and borders, as this
 // window has always been sized. The caption is set by the opener.
 EdCzuj::EdCzuj(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("EdCzuj"), QString(), QSizeF(4140 - kFormBorderTw, 3825 - kFormCaptionTw), parent)
+    : ModalForm(state.handOver, QStringLiteral("EdCzuj"), QString(), QSizeF(4140 - kFormBorderTw, 3825 - kFormCaptionTw), parent),
+      m_state(state)
 {
     auto lineEdit = [](const char *name, int maxLength) {
         auto *e = new QLineEdit;
@@ -121,10 +122,10 @@ EdCzuj::EdCzuj(AppState &state, QWidget *parent)
     for (const RequirementSet &s : sets)
         Combo1->addItem(defaultText(s.values.value(QStringLiteral("Zakres"))));
 
-    m_state.EdCzujPositions[0] = 0;
-    m_state.EdCzujPositions[1] = 0;
-    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.EdCzujPositions[0] = i; });
-    connect(Combo2, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.EdCzujPositions[1] = i; });
+    m_state.handOver.EdCzujPositions[0] = 0;
+    m_state.handOver.EdCzujPositions[1] = 0;
+    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.handOver.EdCzujPositions[0] = i; });
+    connect(Combo2, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { m_state.handOver.EdCzujPositions[1] = i; });
     setTabOrder(Text2, Text1);
     setTabOrder(Text1, Text3);
     setTabOrder(Text3, Combo1);
@@ -161,8 +162,8 @@ void EdCzuj::showEvent(QShowEvent *e)
         if (!c->isHidden() && i >= 0 && i < c->count())
             c->setCurrentIndex(i);
     };
-    choose(Combo1, m_state.EdCzujPositions[0]);
-    choose(Combo2, m_state.EdCzujPositions[1]);
+    choose(Combo1, m_state.handOver.EdCzujPositions[0]);
+    choose(Combo2, m_state.handOver.EdCzujPositions[1]);
     Text2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -247,6 +248,6 @@ void EdCzuj::zapisz()
 {
     if (Sprawdz() != -1 || !storable())
         return;
-    m_state.DialogAccepted = true;
+    m_state.handOver.DialogAccepted = true;
     accept();
 }

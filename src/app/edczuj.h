@@ -4,6 +4,7 @@
 #include "store/record.h"
 #include "ui/modalform.h"
 
+class AppState;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,6 +47,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    AppState &m_state;
     struct Row {
         QWidget *control;
         QLabel *label;

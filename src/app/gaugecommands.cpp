@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/edczuj.h"
-#include "app/gaugedata.h"
+#include "state/gaugedata.h"
 #include "app/merolin.h"
 #include "app/registerview.h"
 #include "requirements/wymagania.h"
@@ -42,7 +42,7 @@ void GaugeCommands::nowy()
     EdCzuj editor(m_state, &m_window);
     editor.setWindowTitle(QStringLiteral("Nowy czujnik"));
     editor.exec();
-    if (!m_state.DialogAccepted)
+    if (!m_state.handOver.DialogAccepted)
         return;
 
     QString err;
@@ -70,13 +70,13 @@ void GaugeCommands::nowy()
 
 void GaugeCommands::popraw()
 {
-    if (!m_state.currentGauge || m_window.registerView()->currentRow() == 0) {
+    if (!m_state.sel.currentGauge || m_window.registerView()->currentRow() == 0) {
         m_state.msg().beep();
         m_state.msg().Komunikat(QStringLiteral("Nie można poprawić niewprowadzonych danych - Przerywam !"), 2, 16,
                                 kUwaga);
         return;
     }
-    const Record g = *m_state.currentGauge;
+    const Record g = *m_state.sel.currentGauge;
     EdCzuj editor(m_state, &m_window);
     editor.setWindowTitle(QStringLiteral("Popraw czujnik"));
     editor.Text1->setText(g.text(QStringLiteral("Numer")));
@@ -84,20 +84,20 @@ void GaugeCommands::popraw()
     editor.XPText1->setText(defaultText(g.value(QStringLiteral("SnaO"))));
     editor.XPCheck1->setChecked(g.integer(QStringLiteral("CzyO")) != 0);
     editor.Text4->setText(g.text(QStringLiteral("Producent")));
-    m_state.EdCzujPositions[1] = shownDecimals(g);
+    m_state.handOver.EdCzujPositions[1] = shownDecimals(g);
     // Range and step are fixed once a gauge exists, unless the stored ones are unusable.
-    const bool unusable = !m_state.GaugeDataFault.isEmpty();
+    const bool unusable = !m_state.sel.GaugeDataFault.isEmpty();
     if (unusable) {
         editor.Text3->setText(defaultText(g.value(QStringLiteral("Zakres"))));
         editor.Text5->setText(defaultText(g.value(QStringLiteral("Skok"))));
     }
     editor.hideFixedFields(unusable);
     editor.exec();
-    if (!m_state.DialogAccepted)
+    if (!m_state.handOver.DialogAccepted)
         return;
 
     QString err;
-    const WriteOutcome outcome = gauges::correctRow(m_state.db(), m_state.currentGaugeRow, g, editor.values(), &err);
+    const WriteOutcome outcome = gauges::correctRow(m_state.db(), m_state.sel.currentGaugeRow, g, editor.values(), &err);
     if (outcome == WriteOutcome::ChangedElsewhere) {
         // The activation that follows the command shows the gauge as it is now stored.
         m_state.msg().beep();
@@ -112,18 +112,18 @@ void GaugeCommands::usun()
     m_state.msg().beep();
     // The question names the gauge that goes, so that a wrong row selected is seen before it is too late.
     QString question = QStringLiteral("Czy napewno usunąć wskazany czujnik zegarowy i wszystkie jego sprawdzenia ?");
-    if (m_state.currentGauge)
+    if (m_state.sel.currentGauge)
         question += QLatin1Char('\r')
                     + QStringLiteral("Czujnik: numer fabryczny „%1”, numer ewidencyjny „%2”.")
-                          .arg(m_state.currentGauge->text(QStringLiteral("NumerF")),
-                               m_state.currentGauge->text(QStringLiteral("Numer")));
+                          .arg(m_state.sel.currentGauge->text(QStringLiteral("NumerF")),
+                               m_state.sel.currentGauge->text(QStringLiteral("Numer")));
     if (!confirmDeletion(m_state.msg(), question))
         return;
 
     // With an empty register there is nothing to delete.
-    if (m_state.currentGauge) {
+    if (m_state.sel.currentGauge) {
         QString err;
-        if (!gauges::removeRow(m_state.db(), m_state.currentGaugeRow, &err))
+        if (!gauges::removeRow(m_state.db(), m_state.sel.currentGaugeRow, &err))
             reportFailure(QStringLiteral("Nie usunięto czujnika; dane pozostały bez zmian."), err);
     }
     m_window.activationStep();
@@ -131,13 +131,13 @@ void GaugeCommands::usun()
 
 void GaugeCommands::zmienWymagania()
 {
-    if (!m_state.currentGauge || m_window.registerView()->currentRow() == 0) {
+    if (!m_state.sel.currentGauge || m_window.registerView()->currentRow() == 0) {
         m_state.msg().beep();
         m_state.msg().Komunikat(
             QStringLiteral("Nie można zmienić wymagań dla nieistniejącego czujnika - Przerywam !"), 2, 16, kUwaga);
         return;
     }
-    Wymagania window(m_state, &m_window);
+    Wymagania window(m_state.db(), m_state.handOver, m_state.sel, &m_window);
     window.setTag(QStringLiteral("C"));
     window.exec();
     // Nothing of the sets is kept between windows; the activation that follows rereads the gauge.
@@ -145,7 +145,7 @@ void GaugeCommands::zmienWymagania()
 
 void GaugeCommands::wymaganiaDlaCzujnikow()
 {
-    Wymagania window(m_state, &m_window);
+    Wymagania window(m_state.db(), m_state.handOver, m_state.sel, &m_window);
     window.setTag(QStringLiteral("W"));
     window.exec();
 }

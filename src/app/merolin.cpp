@@ -133,8 +133,8 @@ bool importJetFile(AppState &state, QWidget *parent, const QString &jetFile)
         lines << QStringLiteral("Nie skopiowano: ") + failed.join(QStringLiteral(", "));
     lines << QStringLiteral("Czas: %1 s").arg(QLocale().toString(summary.milliseconds / 1000.0, 'f', 1));
     state.msg().Komunikat(lines.join(QLatin1Char('\r')), 2, failed.isEmpty() ? 64 : 48, kUwaga);
-    state.DatabaseFolder = folder;
-    state.DatabaseServer.clear();
+    state.settings.DatabaseFolder = folder;
+    state.settings.DatabaseServer.clear();
     return true;
 }
 } // namespace
@@ -159,15 +159,17 @@ Merolin::Merolin(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     buildMenu();
 
     m_register = new RegisterView(m_state, *this);
-    m_results = new ResultsView(m_state, *this);
-    m_lifecycle = new CheckLifecycle(m_state, *this);
+    const ResultFrames frames{frameKolejne, frameWyniki, frameBledy, frameWykres, actDrugaSeria};
+    m_results = new ResultsView(m_state.db(), m_state.handOver, m_state.settings, m_state.reg, m_state.sel, frames, *this);
+    m_lifecycle = new CheckLifecycle(m_state.db(), m_state.handOver, m_state.settings, m_state.reg, m_state.sel,
+                                     *m_results, *this);
     m_gauges = new GaugeCommands(m_state, *this);
     m_register->setParent(this);
     m_results->setParent(this);
     m_lifecycle->setParent(this);
     m_gauges->setParent(this);
 
-    connect(&m_state, &AppState::menusChanged, this, &Merolin::updateDataSourceMenu);
+    connect(&m_state.settings, &RunSettings::menusChanged, this, &Merolin::updateDataSourceMenu);
     // Damage found inside a window, or a connection to the server lost there, is dealt with once no
     // window is open any more (the activation step that follows every command); found by the main
     // window itself, at once.
@@ -266,10 +268,10 @@ void Merolin::buildMenu()
     spr->addSeparator();
     QMenu *druk = spr->addMenu(QStringLiteral("&Drukuj"));
     actRaport = act(druk, QStringLiteral("&1. Raport z badań"), [this] {
-        printing::DRaport(m_state, !m_results->series().rows.empty(), this);
+        printing::DRaport(m_state.db(), m_state.handOver, m_state.settings, m_state.sel, !m_results->series().rows.empty(), this);
     });
     actSwiadectwo = act(druk, QStringLiteral("&2. Świadectwo"), [this] {
-        printing::Swiadectwo(m_state, !m_results->series().rows.empty(), this);
+        printing::Swiadectwo(m_state.db(), m_state.handOver, m_state.settings, m_state.sel, !m_results->series().rows.empty(), this);
     });
     actWykresDoSchowka = act(druk, QStringLiteral("&3. Wykres do schowka"), [this] { m_results->copyChart(); });
     actDaneDoSchowka = act(druk, QStringLiteral("&4. Dane do schowka"), [this] { m_results->copyData(); });
@@ -288,7 +290,7 @@ void Merolin::buildMenu()
     actKonfiguracja = act(ust, QStringLiteral("&Konfiguracja urządzenia pomiarowego"),
                           [this] { openDeviceConfiguration(); });
     actWymagania = act(ust, QStringLiteral("&Wymagania dla czujników"), [this] { openRequirementSets(); });
-    actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [this] { printing::TekstSwiadectwa(m_state, this); });
+    actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [this] { printing::TekstSwiadectwa(m_state.handOver, m_state.settings, this); });
     actBazaDanych = act(ust, QStringLiteral("Baza danych"), [this] { bazaDanych(); }, false);
     actImportuj = act(ust, QStringLiteral("Importuj bazę poprzedniego programu…"), [this] { importujBaze(); }, false);
 
@@ -307,14 +309,14 @@ void Merolin::buildMenu()
 
 void Merolin::chooseDataSource(int source)
 {
-    const bool changed = m_state.DataSource != source;
-    m_state.DataSource = source;
+    const bool changed = m_state.settings.DataSource != source;
+    m_state.settings.DataSource = source;
     updateDataSourceMenu();
     if (!changed || !m_state.db().isOpen())
         return;
     // Stored at once: a program that is killed, or left with "Koniec", keeps the choice all the same.
     QString err;
-    if (!m_state.writeSettings(Record().set(QStringLiteral("Input"), source), &err))
+    if (!m_state.settings.writeSettings(Record().set(QStringLiteral("Input"), source), &err))
         m_state.msg().Komunikat(QStringLiteral("Nie zapisano wyboru źródła danych pomiarowych.") + QLatin1Char('\r')
                                     + err,
                                 2, 16, kUwaga);
@@ -322,10 +324,10 @@ void Merolin::chooseDataSource(int source)
 
 void Merolin::updateDataSourceMenu()
 {
-    const bool device = m_state.DataSource == 1;
+    const bool device = m_state.settings.DataSource == 1;
     actElektronika->setChecked(device);
     actKlawiatura->setChecked(!device);
-    actElektronika->setEnabled(m_state.DeviceMenuEnabled);
+    actElektronika->setEnabled(m_state.settings.DeviceMenuEnabled);
 }
 
 bool Merolin::load(const QString &folderOverride, const QString &serverOverride)
@@ -342,8 +344,8 @@ bool Merolin::openUntilUsable()
     bool imported = false;
     for (;;) {
         // The previous program's database in the folder: offered to be brought across into a new one.
-        if (m_state.DatabaseServer.isEmpty()) {
-            const QString jet = jetDatabaseIn(m_state.DatabaseFolder);
+        if (m_state.settings.DatabaseServer.isEmpty()) {
+            const QString jet = jetDatabaseIn(m_state.settings.DatabaseFolder);
             if (!jet.isEmpty()
                 && m_state.msg().Pytanie(QStringLiteral("Plik „%1” jest bazą danych poprzedniego programu.")
                                              .arg(QDir::toNativeSeparators(jet))
@@ -368,7 +370,7 @@ bool Merolin::openUntilUsable()
     }
     // The next start opens the imported database, not the previous program's folder again.
     if (imported) {
-        startup::storeDatabaseFolder(m_state.DatabaseFolder);
+        startup::storeDatabaseFolder(m_state.settings.DatabaseFolder);
         startup::storeDatabaseServer(QString());
     }
     return true;
@@ -382,7 +384,7 @@ Merolin::Pick Merolin::pickDatabaseFolder(bool recovering)
         + QStringLiteral("Kończe działanie program !");
     const QString chosen = m_state.msg().chooseFile(QStringLiteral("Wskaż położenie bazy danych"),
                                                     QStringLiteral("Baza danych programu Merolin (Merolin.MDB Merolin.mdb)"),
-                                                    m_state.DatabaseFolder, QStringLiteral("Merolin.MDB"));
+                                                    m_state.settings.DatabaseFolder, QStringLiteral("Merolin.MDB"));
     if (chosen.isEmpty()) {
         if (!recovering)
             return Pick::Cancelled;
@@ -401,28 +403,28 @@ Merolin::Pick Merolin::pickDatabaseFolder(bool recovering)
             return Pick::EndProgram;
         }
     }
-    m_state.DatabaseFolder = folder;
-    m_state.DatabaseServer.clear();
+    m_state.settings.DatabaseFolder = folder;
+    m_state.settings.DatabaseServer.clear();
     return Pick::Chosen;
 }
 
 void Merolin::bazaDanych()
 {
-    m_state.DialogAccepted = false;
+    m_state.handOver.DialogAccepted = false;
     WyborBazy choice(m_state, this);
     choice.exec();
-    if (!m_state.DialogAccepted)
+    if (!m_state.handOver.DialogAccepted)
         return;
     if (choice.serverChosen()) {
-        const QString previous = m_state.DatabaseServer;
+        const QString previous = m_state.settings.DatabaseServer;
         if (previous.isEmpty())
             offerCopyToServer(choice.address());
-        m_state.DatabaseServer = choice.address();
+        m_state.settings.DatabaseServer = choice.address();
         if (startup::RunFirst(m_state)) {
-            startup::storeDatabaseServer(m_state.DatabaseServer);
+            startup::storeDatabaseServer(m_state.settings.DatabaseServer);
         } else {
             // The notice has told why; the database in use before is opened again.
-            m_state.DatabaseServer = previous;
+            m_state.settings.DatabaseServer = previous;
             if (!openUntilUsable()) {
                 endProgram();
                 return;
@@ -439,7 +441,7 @@ void Merolin::bazaDanych()
         return;
     }
     // Remembered only once the folder has proved usable, so a bad choice never sticks.
-    startup::storeDatabaseFolder(m_state.DatabaseFolder);
+    startup::storeDatabaseFolder(m_state.settings.DatabaseFolder);
     startup::storeDatabaseServer(QString());
     activationStep();
 }
@@ -448,22 +450,22 @@ void Merolin::importujBaze()
 {
     const QString jet = m_state.msg().chooseFile(QStringLiteral("Wskaż bazę danych poprzedniego programu"),
                                                  QStringLiteral("Baza danych poprzedniego programu (*.mdb *.MDB)"),
-                                                 m_state.DatabaseFolder, QStringLiteral("Merolin.mdb"));
+                                                 m_state.settings.DatabaseFolder, QStringLiteral("Merolin.mdb"));
     if (jet.isEmpty())
         return;
-    const QString folder = m_state.DatabaseFolder, server = m_state.DatabaseServer;
+    const QString folder = m_state.settings.DatabaseFolder, server = m_state.settings.DatabaseServer;
     if (!importJetFile(m_state, this, jet))
         return;
     if (!startup::RunFirst(m_state)) {
         // The notice has told why; the database in use before is opened again.
-        m_state.DatabaseFolder = folder;
-        m_state.DatabaseServer = server;
+        m_state.settings.DatabaseFolder = folder;
+        m_state.settings.DatabaseServer = server;
         if (!openUntilUsable()) {
             endProgram();
             return;
         }
     } else {
-        startup::storeDatabaseFolder(m_state.DatabaseFolder);
+        startup::storeDatabaseFolder(m_state.settings.DatabaseFolder);
         startup::storeDatabaseServer(QString());
     }
     activationStep();
@@ -502,9 +504,11 @@ void Merolin::offerCopyToServer(const QString &address)
                             2, 64, kUwaga);
 }
 
+void Merolin::reselectGauge() { m_register->selectGauge(); }
+
 void Merolin::activationStep()
 {
-    if (m_state.SkipActivateRefresh)
+    if (m_state.reg.SkipActivateRefresh)
         return;
     if (m_state.db().damaged()) {
         recoverFromDamage();
@@ -525,7 +529,7 @@ void Merolin::recoverFromDamage()
         return;
     const QScopedValueRollback<bool> guard(m_recovering, true);
     m_state.msg().beep();
-    m_state.msg().Komunikat(startup::damagedWhileWorkingText(m_state.db().filePath(), m_state.DatabaseFolder), 2, 16,
+    m_state.msg().Komunikat(startup::damagedWhileWorkingText(m_state.db().filePath(), m_state.settings.DatabaseFolder), 2, 16,
                             kUwaga);
     m_state.db().close();
     if (!(startup::offerUsersCopy(m_state) && startup::RunFirst(m_state))
@@ -554,12 +558,12 @@ void Merolin::recoverFromLostConnection()
 void Merolin::openDeviceConfiguration()
 {
     {
-        Glowica window(m_state, this);
+        Glowica window(m_state.db(), m_state.handOver, m_state.settings, this);
         window.exec();
     }
     // Every later reader starts from what is stored; the deviation table is read where it is used
     // (the activation step that follows reselects the gauge and interpolates its deviations).
-    m_state.reloadSettings();
+    m_state.settings.reloadSettings();
 }
 
 void Merolin::openRequirementSets()
@@ -583,10 +587,10 @@ void Merolin::storeSettingsAtExit()
     if (!m_state.db().isOpen())
         return;
     const std::pair<QString, QVariant> fields[] = {
-        {QStringLiteral("Input"), m_state.DataSource},
-        {QStringLiteral("Fonty"), m_state.PrintFontName},
-        {QStringLiteral("Firma"), m_state.CompanyName},
-        {QStringLiteral("CzyOdch"), m_state.ApplyDeviceDeviations ? 1 : 0},
+        {QStringLiteral("Input"), m_state.settings.DataSource},
+        {QStringLiteral("Fonty"), m_state.settings.PrintFontName},
+        {QStringLiteral("Firma"), m_state.settings.CompanyName},
+        {QStringLiteral("CzyOdch"), m_state.settings.ApplyDeviceDeviations ? 1 : 0},
     };
     // Field by field, so that one refused value does not keep the others from being stored.
     QStringList problems;
@@ -594,7 +598,7 @@ void Merolin::storeSettingsAtExit()
         Record r;
         r.set(f.first, f.second);
         QString err;
-        if (!m_state.writeSettings(r, &err))
+        if (!m_state.settings.writeSettings(r, &err))
             problems << err;
     }
     if (!problems.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the register of gauges and the place from which everything starts. It owns the
 // shared state's views and runs start-up and shutdown.
+#include "checks/checkwindowhost.h"
+
 #include <QMainWindow>
 #include <QRect>
 #include <QVector>
@@ -15,7 +17,7 @@ class RegisterView;
 class ResultsView;
 class TitledFrame;
 
-class Merolin : public QMainWindow {
+class Merolin : public QMainWindow, public CheckWindowHost {
     Q_OBJECT
 public:
     explicit Merolin(AppState &state, QWidget *parent = nullptr);
@@ -26,7 +28,9 @@ public:
     // must end.
     bool load(const QString &folderOverride = QString(), const QString &serverOverride = QString());
     // Rebuilds the register and reselects, unless a measuring run is under way.
-    void activationStep();
+    void activationStep() override;
+    QWidget *hostWidget() override { return this; }
+    void reselectGauge() override;
     // "Baza danych": the file in a folder (chosen or created) or a database server.
     void bazaDanych();
     // "Importuj bazę poprzedniego programu…": a Jet file of the previous program brought across into a

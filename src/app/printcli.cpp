@@ -3,7 +3,7 @@
 #include "app/appstate.h"
 #include "app/registerview.h"
 #include "app/startup.h"
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 #include "print/captions.h"
 #include "print/certtexts.h"
 #include "print/preview.h"
@@ -30,29 +30,29 @@ int StreamMessenger::show(const Message &m)
 
 int openForReading(AppState &state, QTextStream &err)
 {
-    if (!state.DatabaseServer.isEmpty())
+    if (!state.settings.DatabaseServer.isEmpty())
         return startup::RunFirst(state) ? 0 : 2;
-    if (const QString problem = folderPathProblem(state.DatabaseFolder); !problem.isEmpty()) {
+    if (const QString problem = folderPathProblem(state.settings.DatabaseFolder); !problem.isEmpty()) {
         err << problem << Qt::endl;
         return 2;
     }
     // An output never creates a database file.
-    if (findFileNoCase(state.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
+    if (findFileNoCase(state.settings.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
         err << "Brak bazy danych " << Database::kFileName << " w folderze "
-            << QDir::toNativeSeparators(state.DatabaseFolder) << "." << Qt::endl;
+            << QDir::toNativeSeparators(state.settings.DatabaseFolder) << "." << Qt::endl;
         return 2;
     }
     // Read beside a program that may be working on the file: its hold is not taken, nothing is written.
-    const Database::OpenResult res = state.db().OpenBazaReadOnly(state.DatabaseFolder);
+    const Database::OpenResult res = state.db().OpenBazaReadOnly(state.settings.DatabaseFolder);
     if (!res.ok()) {
-        err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder,
+        err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.settings.DatabaseFolder,
                                                 res.detail))
                    .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             << Qt::endl;
         return 2;
     }
-    state.reloadSettings();
-    state.applySettingsGlobals();
+    state.settings.reloadSettings();
+    state.settings.applySettingsGlobals();
     return 0;
 }
 
@@ -65,15 +65,15 @@ int prepareCheck(AppState &state, qint64 checkId, int series, const QString &pri
         return 3;
     }
     const QVariant gaugeId = check->value(QStringLiteral("ID"));
-    state.currentGauge = printqueries::gaugeById(state.db(), gaugeId);
-    if (!state.currentGauge) {
+    state.sel.currentGauge = printqueries::gaugeById(state.db(), gaugeId);
+    if (!state.sel.currentGauge) {
         err << "Nie ma czujnika sprawdzenia " << checkId << " w rejestrze." << Qt::endl;
         return 3;
     }
-    const Record gauge = *state.currentGauge;
-    state.setSelectedGauge(gauge, 0);
-    if (!state.GaugeDataFault.isEmpty()) {
-        err << QString(state.GaugeDataFault).replace(QChar(13), QChar(10)) << Qt::endl;
+    const Record gauge = *state.sel.currentGauge;
+    state.sel.setSelectedGauge(gauge, 0);
+    if (!state.sel.GaugeDataFault.isEmpty()) {
+        err << QString(state.sel.GaugeDataFault).replace(QChar(13), QChar(10)) << Qt::endl;
         return 3;
     }
 
@@ -84,10 +84,10 @@ int prepareCheck(AppState &state, qint64 checkId, int series, const QString &pri
         if (!results::loadSeries(state.db(), gaugeId, check->value(QStringLiteral("IDid")), s, stored, &dbError)
             || stored.rows.empty())
             continue;
-        WczytajSerie(stored.rows, state.LastPointIndex, state.ApplyDeviceDeviations, state.PointDeviations,
-                     state.UpErrors, state.DownErrors);
+        WczytajSerie(stored.rows, state.sel.LastPointIndex, state.settings.ApplyDeviceDeviations, state.sel.PointDeviations,
+                     state.sel.UpErrors, state.sel.DownErrors);
         // The evaluation of the stored series, as the results view shows it.
-        results::putStoredResults(*check, s, ObliczBledy(state.UpErrors, state.DownErrors, state.evalParams()));
+        results::putStoredResults(*check, s, ObliczBledy(state.sel.UpErrors, state.sel.DownErrors, state.sel.evalParams(state.settings.record)));
         if (s == series)
             any = true;
     }
@@ -97,11 +97,11 @@ int prepareCheck(AppState &state, qint64 checkId, int series, const QString &pri
     }
     // The texts as the text window would propose them; nothing is stored.
     for (int op : {1, 2, 3, 4, 5, 6, 8, 9}) {
-        const QString t = certtexts::checkText(op, *check, state.settings, gauge);
+        const QString t = certtexts::checkText(op, *check, state.settings.record, gauge);
         check->set(QStringLiteral("Op%1").arg(op), t.isEmpty() ? QVariant() : QVariant(t));
     }
-    state.currentCheck = check;
-    state.PrintDate = printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : printDate;
+    state.sel.currentCheck = check;
+    state.handOver.PrintDate = printDate.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : printDate;
     return 0;
 }
 
@@ -137,10 +137,10 @@ int run(const Options &o, QTextStream &err)
 
     StreamMessenger messenger(err);
     AppState state(&messenger);
-    state.portTester = nullptr;   // printing never needs the device
+    state.settings.portTester = nullptr;   // printing never needs the device
     startup::chooseDatabase(state, o.databaseFolder, o.databaseServer);
     // Refused before anything is opened: the laboratory's files are never written over.
-    if (const QString refusal = outputRefusal(o.pdf, OutputKind::Pdf, state.ownFiles()); !refusal.isEmpty()) {
+    if (const QString refusal = outputRefusal(o.pdf, OutputKind::Pdf, state.settings.ownFiles()); !refusal.isEmpty()) {
         err << refusal << Qt::endl;
         return 4;
     }
@@ -152,16 +152,16 @@ int run(const Options &o, QTextStream &err)
     QString writeError;
     bool ok = false, refused = false;
     if (o.certificate) {
-        CertificateData data = printing::certificateData(state);
-        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
+        CertificateData data = printing::certificateData(state.handOver, state.settings, state.sel);
+        captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, state.ownFiles(), &writeError, &refused);
+        ok = printout::writePdf(doc, o.pdf, state.settings.ownFiles(), &writeError, &refused);
     } else {
-        ReportData data = printing::reportData(state);
-        report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
-        captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
+        ReportData data = printing::reportData(state.db(), state.handOver, state.settings, state.sel);
+        report::WypTablica(state.db(), data, series, state.settings.ApplyDeviceDeviations);
+        captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, state.ownFiles(), &writeError, &refused);
+        ok = printout::writePdf(doc, o.pdf, state.settings.ownFiles(), &writeError, &refused);
     }
     if (refused) {
         err << writeError << Qt::endl;

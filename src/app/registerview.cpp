@@ -116,9 +116,9 @@ void RegisterView::WypG1()
 {
     std::vector<qint64> rows;
     rows.reserve(static_cast<size_t>(m_model->rowCount()) + 64);
-    const ListFilter &f = m_state.GaugeFilter;
+    const ListFilter &f = m_state.reg.GaugeFilter;
     // A failed query keeps the list that was there.
-    if (!gauges::list(m_state.db(), f.isEmpty() ? QString() : f.field, f.text, m_state.GaugeOrder.trimmed(), rows))
+    if (!gauges::list(m_state.db(), f.isEmpty() ? QString() : f.field, f.text, m_state.reg.GaugeOrder.trimmed(), rows))
         return;
 
     m_grid->setUpdatesEnabled(false);
@@ -127,7 +127,7 @@ void RegisterView::WypG1()
     m_selectedRow = -1;
     const int n = m_model->rowCount();
     if (n > 0)
-        setCurrentRowQuietly(qBound(1, m_state.GaugeRow, n) - 1);
+        setCurrentRowQuietly(qBound(1, m_state.reg.GaugeRow, n) - 1);
     m_quiet = false;
     m_grid->setUpdatesEnabled(true);
 }
@@ -156,7 +156,7 @@ void RegisterView::selectGauge()
     ResultsView *results = m_window.resultsView();
     if (results)
         results->showRequirementControls(false);
-    m_state.CurrentSeries = 1;
+    m_state.sel.CurrentSeries = 1;
     if (m_window.actDrugaSeria)
         m_window.actDrugaSeria->setEnabled(false);
     if (results)
@@ -164,12 +164,12 @@ void RegisterView::selectGauge()
 
     // 3. The gauge of the current row.
     if (n > 0 && row >= 0) {
-        m_state.GaugeRow = row + 1;
-        m_state.setSelectedGauge(gauges::byRowId(m_state.db(), m_model->rowId(row)), m_model->rowId(row));
-        if (results && m_state.currentGauge && m_state.currentGauge->flag(QStringLiteral("CzySprawdzAuto")))
+        m_state.reg.GaugeRow = row + 1;
+        m_state.sel.setSelectedGauge(gauges::byRowId(m_state.db(), m_model->rowId(row)), m_model->rowId(row));
+        if (results && m_state.sel.currentGauge && m_state.sel.currentGauge->flag(QStringLiteral("CzySprawdzAuto")))
             results->showRequirementControls(true);
     } else {
-        m_state.setSelectedGauge(std::nullopt, 0);
+        m_state.sel.setSelectedGauge(std::nullopt, 0);
     }
     m_selectedRow = row;
 
@@ -182,11 +182,11 @@ void RegisterView::selectGauge()
 
     // A gauge whose data cannot be used is said once when it is selected, not again at every
     // rebuild that reselects it.
-    const qint64 faulty = m_state.GaugeDataFault.isEmpty() ? 0 : m_state.currentGaugeRow;
+    const qint64 faulty = m_state.sel.GaugeDataFault.isEmpty() ? 0 : m_state.sel.currentGaugeRow;
     if (faulty && faulty != m_faultSaid) {
         m_faultSaid = faulty;
         m_state.msg().beep();
-        m_state.msg().Komunikat(m_state.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
+        m_state.msg().Komunikat(m_state.sel.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
     } else if (!faulty) {
         m_faultSaid = 0;
     }
@@ -212,7 +212,7 @@ void RegisterView::search(QLineEdit *box, const QString &field)
 {
     const int found = gauges::findPrefix(m_model->textColumn(field), box->text());
     if (found >= 0) {
-        m_state.GaugeRow = found + 1;
+        m_state.reg.GaugeRow = found + 1;
         setCurrentRowQuietly(found);
         selectGauge();
         m_grid->scrollTo(m_model->index(found, 1), QAbstractItemView::PositionAtTop);
@@ -222,11 +222,11 @@ void RegisterView::search(QLineEdit *box, const QString &field)
 
 void RegisterView::filter(QLineEdit *box, const QString &field)
 {
-    m_state.GaugeOrder = field;
+    m_state.reg.GaugeOrder = field;
     if (box->text().trimmed().isEmpty())
-        m_state.GaugeFilter.clear();
+        m_state.reg.GaugeFilter.clear();
     else
-        m_state.GaugeFilter = ListFilter{field, box->text()};
+        m_state.reg.GaugeFilter = ListFilter{field, box->text()};
     WypG1();
     // The highlighted row becomes the selected gauge at once, so that no command acts on a gauge
     // the filtered list no longer shows.

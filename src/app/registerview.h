@@ -1,7 +1,7 @@
 #pragma once
 // The gauge register of the main window: the gauge grid Grid1 in its border Shape3, the search
 // boxes Text4 (factory number) and Text3 (register number), and the gauge selection.
-#include "app/gaugedata.h"
+#include "state/gaugedata.h"
 
 #include <QObject>
 #include <QString>

@@ -63,10 +63,10 @@ void storeDatabaseServer(const QString &address)
 void chooseDatabase(AppState &state, const QString &folderOverride, const QString &serverOverride)
 {
     const QString storedFolder = storedDatabaseFolder();
-    state.DatabaseFolder = !folderOverride.isEmpty() ? QDir(folderOverride).absolutePath()
+    state.settings.DatabaseFolder = !folderOverride.isEmpty() ? QDir(folderOverride).absolutePath()
                            : storedFolder.isEmpty() ? defaultDatabaseFolder()
                                                     : storedFolder;
-    state.DatabaseServer = !serverOverride.isEmpty() ? serverOverride.trimmed()
+    state.settings.DatabaseServer = !serverOverride.isEmpty() ? serverOverride.trimmed()
                            : !folderOverride.isEmpty() ? QString()
                                                        : storedDatabaseServer();
 }
@@ -181,7 +181,7 @@ QString damagedWhileWorkingText(const QString &path, const QString &folder)
 
 bool offerUsersCopy(AppState &state)
 {
-    const QString copy = Database::usersCopy(state.DatabaseFolder);
+    const QString copy = Database::usersCopy(state.settings.DatabaseFolder);
     if (copy.isEmpty())
         return false;
     state.msg().beep();
@@ -192,7 +192,7 @@ bool offerUsersCopy(AppState &state)
         != Messenger::TAK)
         return false;
     QString aside, err;
-    if (!Database::restoreUsersCopy(state.DatabaseFolder, &aside, &err)) {
+    if (!Database::restoreUsersCopy(state.settings.DatabaseFolder, &aside, &err)) {
         state.msg().Komunikat(QStringLiteral("Nie udało się odtworzyć bazy danych z kopii.") + QStringLiteral("\r(")
                                   + err + QStringLiteral(")"),
                               2, 16, QStringLiteral("UWAGA !!!"));
@@ -209,24 +209,24 @@ bool offerUsersCopy(AppState &state)
 bool RunFirst(AppState &state, bool *mayRetry)
 {
     Database &db = state.db();
-    const bool server = !state.DatabaseServer.isEmpty();
+    const bool server = !state.settings.DatabaseServer.isEmpty();
     // The whole file is checked beside the first window, not before it (a large file takes a while):
     // nothing is written until the check has passed, and damage it finds is handled as damage found
     // while working.
-    Database::OpenResult res = server ? db.OpenServer(state.DatabaseServer)
-                                      : db.OpenBaza(state.DatabaseFolder, Database::IntegrityCheck::Deferred);
+    Database::OpenResult res = server ? db.OpenServer(state.settings.DatabaseServer)
+                                      : db.OpenBaza(state.settings.DatabaseFolder, Database::IntegrityCheck::Deferred);
     if (mayRetry)
         *mayRetry = res.status == Database::OpenStatus::ServerFailed;
     auto report = [&] {
         state.msg().beep();
-        state.msg().Komunikat(openProblemText(static_cast<int>(res.status), res.path, state.DatabaseFolder, res.detail),
+        state.msg().Komunikat(openProblemText(static_cast<int>(res.status), res.path, state.settings.DatabaseFolder, res.detail),
                               2, 16, QStringLiteral("UWAGA !!!"));
     };
     if (!res.ok()) {
         report();
         if (res.status != Database::OpenStatus::Damaged || !offerUsersCopy(state))
             return false;
-        res = db.OpenBaza(state.DatabaseFolder, Database::IntegrityCheck::Deferred);
+        res = db.OpenBaza(state.settings.DatabaseFolder, Database::IntegrityCheck::Deferred);
         if (!res.ok()) {
             report();
             return false;
@@ -261,38 +261,38 @@ bool RunFirst(AppState &state, bool *mayRetry)
                               2, 16, QStringLiteral("UWAGA !!!"));
     }
 
-    state.GaugeRow = 1;
-    state.CheckRow = 1;
-    state.DateFormat = QStringLiteral("yyyy-MM-dd");
-    state.GaugeOrder = QStringLiteral("ID");
-    state.CheckOrder = QStringLiteral("ID, IDid");
-    state.GaugeFilter.clear();
-    state.CheckFilter.clear();
-    state.currentGauge.reset();
-    state.currentGaugeRow = 0;
-    state.currentCheck.reset();
+    state.reg.GaugeRow = 1;
+    state.reg.CheckRow = 1;
+    state.settings.DateFormat = QStringLiteral("yyyy-MM-dd");
+    state.reg.GaugeOrder = QStringLiteral("ID");
+    state.reg.CheckOrder = QStringLiteral("ID, IDid");
+    state.reg.GaugeFilter.clear();
+    state.reg.CheckFilter.clear();
+    state.sel.currentGauge.reset();
+    state.sel.currentGaugeRow = 0;
+    state.sel.currentCheck.reset();
 
-    state.reloadSettings();
-    state.applySettingsGlobals();
-    state.DeviceMenuEnabled = true;
+    state.settings.reloadSettings();
+    state.settings.applySettingsGlobals();
+    state.settings.DeviceMenuEnabled = true;
 
-    if (state.DataSource == 1 && state.portTester) {
+    if (state.settings.DataSource == 1 && state.settings.portTester) {
         // A rejected port number is reported, and the opening is still attempted (and reported).
-        const bool validNumber = state.PortNumber >= 1 && state.PortNumber <= 255;
+        const bool validNumber = state.settings.PortNumber >= 1 && state.settings.PortNumber <= 255;
         auto fail = [&](const QString &why) {
             state.msg().beep();
-            state.msg().Komunikat(portmapping::unavailableText(state.PortNumber, why), 2, 16,
+            state.msg().Komunikat(portmapping::unavailableText(state.settings.PortNumber, why), 2, 16,
                                   QStringLiteral("UWAGA !!!"));
-            state.DataSource = 2;
-            state.DeviceMenuEnabled = false;
+            state.settings.DataSource = 2;
+            state.settings.DeviceMenuEnabled = false;
         };
         if (!validNumber)
             fail(QString());
         QString portError;
-        if (!state.portTester(state.PortNumber, &portError))
+        if (!state.settings.portTester(state.settings.PortNumber, &portError))
             fail(portError);
     }
-    emit state.menusChanged();
+    emit state.settings.menusChanged();
     return true;
 }
 

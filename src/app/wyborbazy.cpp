@@ -10,12 +10,13 @@
 #include <QRadioButton>
 
 WyborBazy::WyborBazy(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("WyborBazy"), QStringLiteral("Baza danych"), QSizeF(7200, 2340), parent)
+    : ModalForm(state.handOver, QStringLiteral("WyborBazy"), QStringLiteral("Baza danych"), QSizeF(7200, 2340), parent),
+      m_state(state)
 {
     Option1 = place(new QRadioButton(QStringLiteral("&Plik bazy danych w folderze (wybór folderu w następnym oknie)"), this),
                     180, 120, 6840, 300);
     Option1->setObjectName(QStringLiteral("Option1"));
-    QLabel *folder = label(QDir::toNativeSeparators(state.DatabaseFolder), 480, 420, 6540, 270, this, "Label1");
+    QLabel *folder = label(QDir::toNativeSeparators(state.settings.DatabaseFolder), 480, 420, 6540, 270, this, "Label1");
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Option2 = place(new QRadioButton(QStringLiteral("&Serwer bazy danych PostgreSQL, wspólny dla stanowisk:"), this),
                     180, 810, 6840, 300);
@@ -30,10 +31,10 @@ WyborBazy::WyborBazy(AppState &state, QWidget *parent)
     Command2 = place(new QPushButton(QStringLiteral("Anuluj"), this), 5880, 1860, 1140, 375);
     Command2->setObjectName(QStringLiteral("Command2"));
 
-    const bool server = !state.DatabaseServer.isEmpty();
+    const bool server = !state.settings.DatabaseServer.isEmpty();
     Option1->setChecked(!server);
     Option2->setChecked(server);
-    Text1->setText(state.DatabaseServer);
+    Text1->setText(state.settings.DatabaseServer);
     Text1->setEnabled(server);
     connect(Option2, &QRadioButton::toggled, Text1, [this](bool on) {
         Text1->setEnabled(on);
@@ -62,6 +63,6 @@ void WyborBazy::confirm()
         }
         m_address = a->text();
     }
-    m_state.DialogAccepted = true;
+    m_state.handOver.DialogAccepted = true;
     hide();
 }

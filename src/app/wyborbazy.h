@@ -5,6 +5,7 @@
 // or ~/.pgpass.
 #include "ui/modalform.h"
 
+class AppState;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,6 +29,7 @@ protected:
     void cancelAction() override { closeCancelled(); }
 
 private:
+    AppState &m_state;
     void confirm();
     QString m_address;
 };

@@ -1,6 +1,9 @@
 #include "checks/danebaza.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "measure/measuringwindow.h"
 #include "ui/datepick.h"
 
@@ -15,38 +18,14 @@ namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 }
 
-QPixmap calendarPicture(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const double s = size;
-    // A page of a wall calendar: red top strip, rings, a grid of days.
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(1.5, 3.5, s - 3, s - 5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 30, 30));
-    p.drawRect(QRectF(2, 4, s - 4, s * 0.22));
-    p.setBrush(QColor(60, 60, 60));
-    for (double x : {s * 0.3, s * 0.7 - 2})
-        p.drawRect(QRectF(x, 1, 2, 5));
-    p.setBrush(QColor(90, 90, 90));
-    const double top = 4 + s * 0.22 + 2, cell = (s - 6) / 4.0;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            p.drawRect(QRectF(3.5 + c * cell, top + r * (s - top - 2) / 3.0, cell * 0.55, (s - top - 2) / 3.0 * 0.55));
-    return pm;
-}
-
 QString DaneBaza::zeroNotice()
 {
     return QStringLiteral("Używając urządzenia pomiarowego ustaw sprawdzany czujnik na ZERO, następnie wyzeruj "
                           "wskazania urządzenia pomiarowego.");
 }
 
-DaneBaza::DaneBaza(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("DaneBaza"), QStringLiteral("Wprowadź"), 5400, 4200, parent)
+DaneBaza::DaneBaza(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("DaneBaza"), QStringLiteral("Wprowadź"), 5400, 4200, parent), m_db(db), m_handOver(handOver), m_settings(settings), m_sel(sel)
 {
     label(QStringLiteral("Numer dokumentu :"), 120, 165, 1800, 255);
     Text7 = place(new QLineEdit, 1980, 120, 2400, 315);
@@ -105,25 +84,25 @@ void DaneBaza::dalej()
     };
     for (const auto &r : required) {
         if (r.text.trimmed().isEmpty()) {
-            m_state.msg().beep();
-            m_state.msg().Komunikat(QString::fromUtf8(r.message), 2, 16, kUwaga);
+            m_handOver.msg().beep();
+            m_handOver.msg().Komunikat(QString::fromUtf8(r.message), 2, 16, kUwaga);
             r.box->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     hide();
     if (tag == QLatin1String("N")) {
-        m_state.msg().Komunikat(zeroNotice(), 2, 16, kUwaga);
+        m_handOver.msg().Komunikat(zeroNotice(), 2, 16, kUwaga);
         delete m_measure.data();
-        m_measure = createMeasuringWindow(m_state, parentWidget());
+        m_measure = createMeasuringWindow(m_db, m_handOver, m_settings, m_sel, parentWidget());
         m_measure->exec();
     }
 }
 
 void DaneBaza::anuluj()
 {
-    m_state.DialogAccepted = false;
+    m_handOver.DialogAccepted = false;
     hide();
 }
 

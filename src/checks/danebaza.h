@@ -7,6 +7,11 @@
 #include <QPixmap>
 #include <QPointer>
 
+class Database;
+class HandOver;
+class RunSettings;
+struct Selection;
+
 class MeasuringWindow;
 class QLabel;
 class QLineEdit;
@@ -16,7 +21,7 @@ class QPushButton;
 class DaneBaza : public ModalForm {
     Q_OBJECT
 public:
-    explicit DaneBaza(AppState &state, QWidget *parent = nullptr);
+    explicit DaneBaza(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent = nullptr);
     ~DaneBaza() override;
 
     QString tag;   // "N": a new check, measured from this window
@@ -43,9 +48,13 @@ protected:
 
 private:
     QPointer<MeasuringWindow> m_measure;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
+    Selection &m_sel;
 };
 
-// The small calendar picture that stands beside the date boxes.
-QPixmap calendarPicture(int size = 21);
 // The person who checked is stored in a field of this many characters.
 constexpr int kNazwiskoLength = 20;

@@ -4,14 +4,20 @@
 // cancelled or failed run leaves nothing behind.
 #include <QObject>
 
-class AppState;
-class Merolin;
+class CheckWindowHost;
+class Database;
+class HandOver;
 class Record;
+class ResultsView;
+class RunSettings;
+struct RegisterState;
+struct Selection;
 
 class CheckLifecycle : public QObject {
     Q_OBJECT
 public:
-    CheckLifecycle(AppState &state, Merolin &window);
+    CheckLifecycle(Database &db, HandOver &handOver, RunSettings &settings, RegisterState &reg, Selection &sel, ResultsView &results,
+                   CheckWindowHost &host);
     void nowe();         // "&Nowe"
     void drugaSeria();   // "&Druga seria pomiarów"
     void popraw();       // "&Popraw"
@@ -22,6 +28,11 @@ private:
     bool selectedCheck(Record &check);
     void notice(const QString &text);
 
-    AppState &m_state;
-    Merolin &m_window;
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
+    RegisterState &m_reg;
+    Selection &m_sel;
+    ResultsView &m_results;
+    CheckWindowHost &m_host;
 };

@@ -1,6 +1,8 @@
 #include "checks/popspr.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "checks/danebaza.h"
 #include "measure/parameterrows.h"
 #include "store/record.h"
@@ -29,8 +31,8 @@ bool isDate(const QString &text)
 }
 } // namespace
 
-PopSpr::PopSpr(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("PopSpr"), QStringLiteral("Popraw sprawdzenie"), kWidth, kHeight, parent)
+PopSpr::PopSpr(Database &db, HandOver &handOver, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("PopSpr"), QStringLiteral("Popraw sprawdzenie"), kWidth, kHeight, parent), m_db(db), m_handOver(handOver), m_sel(sel)
 {
     frameNaglowek = place(new QGroupBox(QStringLiteral("Nagłówek")), 60, 30, kFrameWidth, 2430);
     frameNaglowek->setObjectName(QStringLiteral("frameNaglowek"));
@@ -141,8 +143,8 @@ bool PopSpr::Sprawdz()
 {
     auto fail = [this](QWidget *box, const char *message, bool beep) {
         if (beep)
-            m_state.msg().beep();
-        m_state.msg().Komunikat(QString::fromUtf8(message), 2, 16, kUwaga);
+            m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QString::fromUtf8(message), 2, 16, kUwaga);
         box->setFocus(Qt::OtherFocusReason);
         return false;
     };
@@ -177,20 +179,20 @@ bool PopSpr::Sprawdz()
 
 void PopSpr::zapisz()
 {
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     if (Sprawdz())
         hide();
 }
 
 void PopSpr::openExtra(ExtraMeasurement which, QPushButton *button, int drop, const QVector<QLineEdit *> &boxes)
 {
-    openExtraMeasurement(m_state, which, m_extra, this, button, drop, boxes);
+    openExtraMeasurement(m_db, m_handOver, m_sel, which, m_extra, this, button, drop, boxes);
 }
 
 void PopSpr::anuluj()
 {
     m_extra.clear();
-    m_state.DialogAccepted = false;
+    m_handOver.DialogAccepted = false;
     hide();
 }
 

@@ -9,6 +9,10 @@
 #include "store/extrameasurements.h"
 #include "ui/modalform.h"
 
+class Database;
+class HandOver;
+struct Selection;
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +23,7 @@ class Record;
 class PopSpr : public ModalForm {
     Q_OBJECT
 public:
-    explicit PopSpr(AppState &state, QWidget *parent = nullptr);
+    explicit PopSpr(Database &db, HandOver &handOver, Selection &sel, QWidget *parent = nullptr);
 
     QString tag;   // "P" when opened by the correction command
 
@@ -80,4 +84,9 @@ private:
 
     QVector<Row> m_rows;
     ExtraDraft m_extra;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    Selection &m_sel;
 };

@@ -1,13 +1,16 @@
 #include "checks/resultsview.h"
 
-#include "app/appstate.h"
-#include "app/gaugedata.h"
-#include "app/merolin.h"
 #include "checks/errorgrid.h"
 #include "checks/export.h"
-#include "checks/resultboxes.h"
-#include "requirements/rozw.h"
 #include "core/numbers.h"
+#include "core/resultboxes.h"
+#include "requirements/rozw.h"
+#include "state/gaugedata.h"
+#include "state/handover.h"
+#include "state/registerstate.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
+#include "store/database.h"
 #include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
@@ -173,11 +176,13 @@ void ChartPicture::paintEvent(QPaintEvent *)
 
 QColor ResultsView::redBox() { return QColor(255, 0, 0); }
 
-ResultsView::ResultsView(AppState &state, Merolin &window) : m_state(state), m_window(window)
+ResultsView::ResultsView(Database &db, HandOver &handOver, RunSettings &settings, RegisterState &reg, Selection &sel,
+                         const ResultFrames &frames, CheckWindowHost &host)
+    : m_db(db), m_handOver(handOver), m_settings(settings), m_reg(reg), m_sel(sel), m_frames(frames), m_host(host)
 {
     initPictures();
     buildWidgets();
-    connect(&m_state, &AppState::menusChanged, this, &ResultsView::syncDeviationBox);
+    connect(&m_settings, &RunSettings::menusChanged, this, &ResultsView::syncDeviationBox);
     syncDeviationBox();
 }
 
@@ -186,7 +191,7 @@ ResultsView::~ResultsView() = default;
 void ResultsView::buildWidgets()
 {
     // --- "Kolejne sprawdzenia" ---
-    TitledFrame *fk = m_window.frameKolejne;
+    TitledFrame *fk = m_frames.Kolejne;
     Shape4 = borderShape(fk, "Shape4", 60, 375, 2925, 3270);
     Grid3 = new QTableWidget;
     Grid3->setObjectName(QStringLiteral("Grid3"));
@@ -237,7 +242,7 @@ void ResultsView::buildWidgets()
     connect(SSPanel1, &QPushButton::clicked, this, &ResultsView::switchSeries);
 
     // --- "Wyniki sprawdzenia" ---
-    TitledFrame *fw = m_window.frameWyniki;
+    TitledFrame *fw = m_frames.Wyniki;
     // A narrow face: the longest captions must fit beside their boxes.
     const QFont small = komUwagaFont(7.5);
     const double firstRow = 390, rowStep = 285;
@@ -283,7 +288,7 @@ void ResultsView::buildWidgets()
     connect(SSCommand10, &QToolButton::clicked, this, &ResultsView::openRequirements);
 
     // --- "Błędy wskazań" ---
-    TitledFrame *fb = m_window.frameBledy;
+    TitledFrame *fb = m_frames.Bledy;
     Shape5 = borderShape(fb, "Shape5", 45, 360, 6135, 4185);
     m_grid2Model = new ErrorGridModel(this);
     Grid2 = new QTableView;
@@ -327,7 +332,7 @@ void ResultsView::buildWidgets()
     connect(Text2, &QLineEdit::returnPressed, this, &ResultsView::finishEdit);
 
     // --- "Wykres błędów wskazań " ---
-    TitledFrame *fc = m_window.frameWykres;
+    TitledFrame *fc = m_frames.Wykres;
     Picture1 = new ChartPicture;
     fc->place(Picture1, 60, 375, chart::kPictureWidth, chart::kPictureHeight);
     // The deviation box sits on the frame's title strip, in its colours.
@@ -371,7 +376,7 @@ bool ResultsView::eventFilter(QObject *watched, QEvent *event)
 void ResultsView::syncDeviationBox()
 {
     const QSignalBlocker block(SSCheck1);
-    SSCheck1->setChecked(m_state.ApplyDeviceDeviations);
+    SSCheck1->setChecked(m_settings.ApplyDeviceDeviations);
 }
 
 void ResultsView::showRequirementControls(bool visible)
@@ -397,14 +402,14 @@ void ResultsView::gaugeSelected()
 {
     syncDeviationBox();
     // A stored number of decimals the program cannot show is clipped; the table says so.
-    Grid2->viewport()->setToolTip(m_state.ValueFormatNote);
-    if (m_state.currentGauge) {
-        const Record &g = *m_state.currentGauge;
-        m_state.DevicePointDeviations = WypOd(m_state.deviationTable(), m_state.LastPointIndex,
+    Grid2->viewport()->setToolTip(m_sel.ValueFormatNote);
+    if (m_sel.currentGauge) {
+        const Record &g = *m_sel.currentGauge;
+        m_sel.DevicePointDeviations = WypOd(m_settings.deviationTable(), m_sel.LastPointIndex,
                                               g.num(QStringLiteral("Skok")), g.num(QStringLiteral("Zakres")));
     }
     WypG2();
-    setGrid3Row(m_state.CheckRow);
+    setGrid3Row(m_reg.CheckRow);
     showCheck();
 }
 
@@ -416,18 +421,18 @@ void ResultsView::WypG2()
         Grid3->setRowCount(0);
     }
     m_checks.clear();
-    if (m_state.currentGauge) {
+    if (m_sel.currentGauge) {
         QString err;
-        m_checks = results::checksOfGauge(m_state.db(), m_state.currentGauge->value(QStringLiteral("ID")),
-                                          m_state.CheckFilter.field, m_state.CheckFilter.text, m_state.CheckOrder,
+        m_checks = results::checksOfGauge(m_db, m_sel.currentGauge->value(QStringLiteral("ID")),
+                                          m_reg.CheckFilter.field, m_reg.CheckFilter.text, m_reg.CheckOrder,
                                           &err);
     }
     // No check to show (no gauge either): the list stands empty under its headings, and there is
     // no table or chart of a previous check.
     if (m_checks.isEmpty()) {
         Grid3->show();
-        m_window.frameBledy->hide();
-        m_window.frameWykres->hide();
+        m_frames.Bledy->hide();
+        m_frames.Wykres->hide();
         return;
     }
     {
@@ -439,9 +444,9 @@ void ResultsView::WypG2()
         }
     }
     Grid3->show();
-    setGrid3Row(m_state.CheckRow >= 1 && m_state.CheckRow <= m_checks.size() ? m_state.CheckRow : 1);
-    m_window.frameBledy->show();
-    m_window.frameWykres->show();
+    setGrid3Row(m_reg.CheckRow >= 1 && m_reg.CheckRow <= m_checks.size() ? m_reg.CheckRow : 1);
+    m_frames.Bledy->show();
+    m_frames.Wykres->show();
 }
 
 // Every box empty, white and in its place: a box a previous check hid comes back.
@@ -482,25 +487,25 @@ void ResultsView::showCheck()
     m_series = results::StoredSeries();
     clearBoxes();
     m_lastStore = results::StoreOutcome::Unchanged;
-    m_window.frameBledy->setTitle(errorTableTitle(m_state.CurrentSeries));
+    m_frames.Bledy->setTitle(errorTableTitle(m_sel.CurrentSeries));
 
     // 2.
     showRequirementControls(false);
     SSPanel1->hide();
-    m_window.actDrugaSeria->setEnabled(false);
+    m_frames.DrugaSeria->setEnabled(false);
 
     // 3.
-    if (!m_state.currentGauge) {
-        m_state.currentCheck.reset();
+    if (!m_sel.currentGauge) {
+        m_sel.currentCheck.reset();
         return;
     }
-    const Record &gauge = *m_state.currentGauge;
+    const Record &gauge = *m_sel.currentGauge;
     const double skok = gauge.num(QStringLiteral("Skok"));
     prepareErrorGrid(*m_grid2Model, 0, skok);
 
     // 4.
     if (m_checks.isEmpty()) {
-        m_state.currentCheck.reset();
+        m_sel.currentCheck.reset();
         return;
     }
     if (gauge.flag(QStringLiteral("CzySprawdzAuto")))
@@ -510,23 +515,23 @@ void ResultsView::showCheck()
     int row = grid3Row();
     if (row < 1 || row > m_checks.size())
         row = 1;
-    m_state.CheckRow = row;
+    m_reg.CheckRow = row;
     setGrid3Row(row);
     Record &check = m_checks[row - 1];
-    m_state.currentCheck = check;
+    m_sel.currentCheck = check;
 
     // 6. (Nothing can be measured for a gauge whose points are unknown.)
-    const bool evaluate = m_state.GaugeDataFault.isEmpty();
+    const bool evaluate = m_sel.GaugeDataFault.isEmpty();
     if (check.integer(QStringLiteral("IleSpr")) == 2)
         SSPanel1->show();
     else
-        m_window.actDrugaSeria->setEnabled(evaluate);
+        m_frames.DrugaSeria->setEnabled(evaluate);
 
     // 7.
-    const int series = m_state.CurrentSeries == 2 ? 2 : 1;
-    m_state.CurrentCheckId = check.integer(QStringLiteral("IDid"));
+    const int series = m_sel.CurrentSeries == 2 ? 2 : 1;
+    m_sel.CurrentCheckId = check.integer(QStringLiteral("IDid"));
     QString err;
-    if (!results::loadSeries(m_state.db(), check.value(QStringLiteral("ID")), check.value(QStringLiteral("IDid")),
+    if (!results::loadSeries(m_db, check.value(QStringLiteral("ID")), check.value(QStringLiteral("IDid")),
                              series, m_series, &err)
         || m_series.rows.empty())
         return;
@@ -534,33 +539,33 @@ void ResultsView::showCheck()
     // 8. and 9.: the table's frame, then the chart step (load, evaluate, store, values, colours, drawing).
     // Without the gauge's points the check is shown as stored: every stored reading, the stored
     // results, no evaluation, no write and no chart.
-    int N = m_state.LastPointIndex;
+    int N = m_sel.LastPointIndex;
     if (!evaluate) {
         N = int(qMin<qsizetype>((m_series.rows.size() + 1) / 2 * 10 - 1, kMaxLastPointIndex));
-        m_state.resetPointArrays(N);
+        m_sel.resetPointArrays(N);
     }
     m_grid2Model->beginFill();
     prepareErrorGrid(*m_grid2Model, int(m_series.rows.size()), skok);
-    WczytajSerie(m_series.rows, N, m_state.ApplyDeviceDeviations, m_state.PointDeviations, m_state.UpErrors,
-                 m_state.DownErrors);
+    WczytajSerie(m_series.rows, N, m_settings.ApplyDeviceDeviations, m_sel.PointDeviations, m_sel.UpErrors,
+                 m_sel.DownErrors);
     QString storeError;
     if (evaluate) {
-        m_state.ErrorResults = ObliczBledy(m_state.UpErrors, m_state.DownErrors, m_state.evalParams());
-        m_lastStore = results::storeResults(m_state.db(), check, series, m_state.ErrorResults, &storeError);
+        m_sel.ErrorResults = ObliczBledy(m_sel.UpErrors, m_sel.DownErrors, m_sel.evalParams(m_settings.record));
+        m_lastStore = results::storeResults(m_db, check, series, m_sel.ErrorResults, &storeError);
     } else {
         for (int i = 0; i < ErrorResults::Count; ++i)
-            m_state.ErrorResults.v[std::size_t(i)] = check.num(results::resultField(i, series));
+            m_sel.ErrorResults.v[std::size_t(i)] = check.num(results::resultField(i, series));
     }
     // The window shows the fresh results even when they could not be stored.
     Record shown = check;
     if (m_lastStore == results::StoreOutcome::Failed)
-        results::putStoredResults(shown, series, m_state.ErrorResults);
-    m_state.currentCheck = shown;
+        results::putStoredResults(shown, series, m_sel.ErrorResults);
+    m_sel.currentCheck = shown;
 
-    WypG3(*m_grid2Model, m_state.UpErrors, m_state.DownErrors, N, m_state.ValueFormat);
+    WypG3(*m_grid2Model, m_sel.UpErrors, m_sel.DownErrors, N, m_sel.ValueFormat);
     const double M = OznaczHist(*m_grid2Model, N, shown.num(results::resultField(ErrorResults::Histereza, series)),
-                                m_state.ValueFormat);
-    m_state.MaxAbsError = M;
+                                m_sel.ValueFormat);
+    m_sel.MaxAbsError = M;
     m_grid2Model->endFill();
     for (int k = 0; 2 * k + 2 < m_grid2Model->gridRows(); ++k)
         Grid2->setSpan(2 * k, 0, 2, 1);
@@ -571,10 +576,10 @@ void ResultsView::showCheck()
         d.M = M;
         d.Zakres = gauge.num(QStringLiteral("Zakres"));
         d.Skok = skok;
-        d.up = &m_state.UpErrors;
-        d.down = &m_state.DownErrors;
-        d.deviations = &m_state.PointDeviations;
-        d.applyDeviations = m_state.ApplyDeviceDeviations;
+        d.up = &m_sel.UpErrors;
+        d.down = &m_sel.DownErrors;
+        d.deviations = &m_sel.PointDeviations;
+        d.applyDeviations = m_settings.ApplyDeviceDeviations;
         Picture1->draw(d);
         if (m_mirror)
             chart::Wykres(*m_mirror, d);
@@ -585,7 +590,7 @@ void ResultsView::showCheck()
     fillBoxes(shown);
 
     // 14.
-    m_window.frameBledy->setTitle(errorTableTitle(series));
+    m_frames.Bledy->setTitle(errorTableTitle(series));
     SSPanel1->setText(series == 2 ? QStringLiteral("2/2") : QStringLiteral("1/2"));
 
     // 15.
@@ -596,8 +601,8 @@ void ResultsView::showCheck()
     errorCellSelected(1, 1);
 
     if (m_lastStore == results::StoreOutcome::Failed) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wyników sprawdzenia w bazie danych.") + QLatin1Char('\r')
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano wyników sprawdzenia w bazie danych.") + QLatin1Char('\r')
                                     + storeError,
                                 2, 16, kUwaga);
     }
@@ -607,8 +612,8 @@ void ResultsView::fillBoxes(const Record &check)
 {
     clearBoxes();
 
-    const Record &gauge = *m_state.currentGauge;
-    const int series = m_state.CurrentSeries == 2 ? 2 : 1;
+    const Record &gauge = *m_sel.currentGauge;
+    const int series = m_sel.CurrentSeries == 2 ? 2 : 1;
     bool met = true;
     for (const ResultBoxDef &def : resultBoxDefs()) {
         BoxState st;
@@ -620,7 +625,7 @@ void ResultsView::fillBoxes(const Record &check)
             if (def.hasSeries2 && series == 2)
                 field.prepend(QLatin1Char('2'));
             st = OznaczK(check.num(field), gauge.num(QString::fromUtf8(def.limit)),
-                         boxFormat(def, m_state.ValueFormat),
+                         boxFormat(def, m_sel.ValueFormat),
                          QString::fromUtf8(def.tooltip), tooltipUnit(def));
         }
         const std::size_t b = std::size_t(def.box);
@@ -645,11 +650,11 @@ void ResultsView::fillBoxes(const Record &check)
 void ResultsView::przeliczDane()
 {
     // Showing the selected check loads its series, evaluates it and stores the results.
-    if (!m_state.currentGauge || m_checks.isEmpty())
+    if (!m_sel.currentGauge || m_checks.isEmpty())
         return;
-    if (!m_state.GaugeDataFault.isEmpty()) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(m_state.GaugeDataFault, 2, 16, kUwaga);
+    if (!m_sel.GaugeDataFault.isEmpty()) {
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(m_sel.GaugeDataFault, 2, 16, kUwaga);
         return;
     }
     showCheck();
@@ -659,7 +664,7 @@ void ResultsView::showCheckWithId(qint64 idid)
 {
     for (int i = 0; i < m_checks.size(); ++i) {
         if (m_checks[i].integer(QStringLiteral("IDid")) == idid) {
-            m_state.CheckRow = i + 1;
+            m_reg.CheckRow = i + 1;
             selectCheckRow(i + 1);
             Grid3->scrollTo(Grid3->model()->index(i, 0));
             return;
@@ -677,14 +682,14 @@ void ResultsView::onGrid3CurrentChanged(int row) { selectCheckRow(row); }
 
 void ResultsView::errorCellSelected(int row, int)
 {
-    if (chart::moveBand(Picture1->overlay().band, row, m_state.LastPointIndex))
+    if (chart::moveBand(Picture1->overlay().band, row, m_sel.LastPointIndex))
         Picture1->update();
 }
 
 bool ResultsView::startEdit(int row, int col)
 {
-    if (m_state.ApplyDeviceDeviations) {
-        m_state.msg().Komunikat(
+    if (m_settings.ApplyDeviceDeviations) {
+        m_handOver.msg().Komunikat(
             QStringLiteral("Edycja wartości pomiarowych możliwa tylko dla danych nieobciążonych błędem wskazań "
                            "urządzenia pomiarowego. Odznacz pole UWZGLĘDNIJ ODCHYŁKI WSKAZAŃ GŁOWICY i powtórz "
                            "operację !"),
@@ -702,7 +707,7 @@ bool ResultsView::startEdit(int row, int col)
     const QModelIndex index = m_grid2Model->index(row - 1, col);
     Grid2->scrollTo(index);
     const QRect cell = Grid2->visualRect(index);
-    const QPoint topLeft = Grid2->viewport()->mapTo(m_window.frameBledy, cell.topLeft());
+    const QPoint topLeft = Grid2->viewport()->mapTo(m_frames.Bledy, cell.topLeft());
     Text2->setGeometry(QRect(topLeft, cell.size()));
     Text2->setText(text);
     Text2->selectAll();
@@ -727,8 +732,8 @@ void ResultsView::finishEdit()
         return;
     }
     if (!isNumeric(text)) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Wprowadz liczbę."), 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Wprowadz liczbę."), 2, 16, kUwaga);
         Text2->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -738,21 +743,21 @@ void ResultsView::finishEdit()
     QString err;
     WriteOutcome outcome = WriteOutcome::Failed;
     if (index < m_series.rowIds.size())
-        outcome = results::correctReading(m_state.db(), m_series.rowIds[index], column,
+        outcome = results::correctReading(m_db, m_series.rowIds[index], column,
                                           m_series.rows[index].P[std::size_t(column)], value, &err);
     if (outcome == WriteOutcome::ChangedElsewhere || outcome == WriteOutcome::Deleted) {
         // Another station corrected the reading first: what it stored is shown.
         close();
-        m_state.msg().beep();
-        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("pomiaru")), 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("pomiaru")), 2, 16, kUwaga);
         showCheck();
         return;
     }
     if (outcome == WriteOutcome::Failed) {
         // The cell keeps the stored value: what is shown is what the database holds.
         close();
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wartości pomiaru w bazie danych.") + QLatin1Char('\r')
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano wartości pomiaru w bazie danych.") + QLatin1Char('\r')
                                     + (err.isEmpty() ? QStringLiteral("Brak wiersza pomiarów.") : err),
                                 2, 16, kUwaga);
         return;
@@ -768,7 +773,7 @@ void ResultsView::dateSearch(const QString &text)
     if (i < 0)
         return;
     const bool hadFocus = Text7->hasFocus();
-    m_state.CheckRow = i + 1;
+    m_reg.CheckRow = i + 1;
     setGrid3Row(i + 1);
     showCheck();
     Grid3->scrollTo(Grid3->model()->index(i, 0), QAbstractItemView::PositionAtTop);
@@ -779,41 +784,41 @@ void ResultsView::dateSearch(const QString &text)
 void ResultsView::dateFilter()
 {
     const QString text = Text7->text();
-    m_state.CheckOrder = QStringLiteral("Data");
+    m_reg.CheckOrder = QStringLiteral("Data");
     if (text.trimmed().isEmpty())
-        m_state.CheckFilter.clear();
+        m_reg.CheckFilter.clear();
     else
-        m_state.CheckFilter = ListFilter{QStringLiteral("Data"), text};
+        m_reg.CheckFilter = ListFilter{QStringLiteral("Data"), text};
     WypG2();
     showCheck();
 }
 
 void ResultsView::switchSeries()
 {
-    m_state.CurrentSeries = m_state.CurrentSeries == 2 ? 1 : 2;
+    m_sel.CurrentSeries = m_sel.CurrentSeries == 2 ? 1 : 2;
     showCheck();
 }
 
 void ResultsView::deviationBoxClicked(bool checked)
 {
-    m_state.ApplyDeviceDeviations = checked;
+    m_settings.ApplyDeviceDeviations = checked;
     showCheck();
 }
 
 void ResultsView::openRequirements()
 {
     {
-        RozW window(m_state, &m_window);
+        RozW window(m_handOver, m_sel, m_host.hostWidget());
         window.exec();
     }
-    m_window.activationStep();
+    m_host.activationStep();
 }
 
 QString ResultsView::exportData() const
 {
     ExportInput in;
-    in.gauge = m_state.currentGauge;
-    in.check = m_state.currentCheck;
+    in.gauge = m_sel.currentGauge;
+    in.check = m_sel.currentCheck;
     errorGridCells(*m_grid2Model, in.upCells, in.downCells);
     for (int box : exportBoxOrder()) {
         const std::size_t b = std::size_t(box);
@@ -821,7 +826,7 @@ QString ResultsView::exportData() const
             continue;
         in.results.append({QString::fromUtf8(resultBoxSpec(box).exportLabel), XPText1[b]->text()});
     }
-    return exportText(in, m_state.NewLine);
+    return exportText(in, m_settings.NewLine);
 }
 
 void ResultsView::copyChart()
@@ -829,7 +834,7 @@ void ResultsView::copyChart()
     QClipboard *cb = QGuiApplication::clipboard();
     cb->clear();
     cb->setImage(Picture1->chart());
-    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+    m_handOver.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
 }
 
 void ResultsView::copyData()
@@ -838,5 +843,5 @@ void ResultsView::copyData()
     QClipboard *cb = QGuiApplication::clipboard();
     cb->clear();
     cb->setText(text);
-    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+    m_handOver.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
 }

@@ -3,6 +3,7 @@
 // window. Showing a check reloads its stored series, evaluates it, stores the results when they
 // changed, and fills the table, the boxes and the chart.
 #include "checks/chart.h"
+#include "checks/checkwindowhost.h"
 #include "store/record.h"
 #include "store/results.h"
 
@@ -12,9 +13,9 @@
 #include <QWidget>
 #include <array>
 
-class AppState;
+class Database;
 class ErrorGridModel;
-class Merolin;
+class HandOver;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -24,7 +25,10 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class RunSettings;
 class Surface;
+struct RegisterState;
+struct Selection;
 
 // Picture1: the chart the chart step drew, with the window's fixed elements (zero line, scale
 // captions, band, legend) over it.
@@ -51,7 +55,8 @@ private:
 class ResultsView : public QObject {
     Q_OBJECT
 public:
-    ResultsView(AppState &state, Merolin &window);
+    ResultsView(Database &db, HandOver &handOver, RunSettings &settings, RegisterState &reg, Selection &sel, const ResultFrames &frames,
+                CheckWindowHost &host);
     ~ResultsView() override;
 
     // The part of the gauge selection that follows the register: device deviations per point,
@@ -131,8 +136,13 @@ private:
     void fillBoxes(const Record &check);
     void onGrid3CurrentChanged(int row);
 
-    AppState &m_state;
-    Merolin &m_window;
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
+    RegisterState &m_reg;
+    Selection &m_sel;
+    ResultFrames m_frames;
+    CheckWindowHost &m_host;
     QVector<Record> m_checks;
     results::StoredSeries m_series;
     results::StoreOutcome m_lastStore = results::StoreOutcome::Unchanged;

@@ -5,9 +5,11 @@
 
 #include <QVector>
 
-class AppState;
+class Database;
+class HandOver;
 class QLineEdit;
 class QWidget;
+struct Selection;
 
 enum class ExtraMeasurement { Force, SideForce, Repeatability, AngularForce };
 
@@ -17,5 +19,5 @@ enum class ExtraMeasurement { Force, SideForce, Repeatability, AngularForce };
 // ExtraResult<i+1>): forces in newtons with two decimals, micrometres with ValueFormat; a box whose
 // result stays Null keeps its text. What the window saves goes into `extra`, the opener's run, which
 // stores it with the check. True when the window saved the measurement.
-bool openExtraMeasurement(AppState &state, ExtraMeasurement which, ExtraDraft &extra, QWidget *opener,
+bool openExtraMeasurement(Database &db, HandOver &handOver, Selection &sel, ExtraMeasurement which, ExtraDraft &extra, QWidget *opener,
                           QWidget *button, int drop, const QVector<QLineEdit *> &boxes);

@@ -1,6 +1,7 @@
 #include "measure/extrawindow.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
 #include "core/numbers.h"
 #include "measure/extracalc.h"
 #include "measure/extragrid.h"
@@ -15,10 +16,10 @@ namespace {
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 }
 
-ExtraWindow::ExtraWindow(AppState &state, ExtraDraft &extra, Placement placement, const QString &name,
+ExtraWindow::ExtraWindow(Database &db, HandOver &handOver, ExtraDraft &extra, Placement placement, const QString &name,
                          double widthTw, double heightTw, QWidget *parent)
-    : ModalForm(state, name, QStringLiteral("Pomiary dodatkowe"), widthTw, heightTw, parent), m_extra(extra),
-      m_placement(placement)
+    : ModalForm(handOver, name, QStringLiteral("Pomiary dodatkowe"), widthTw, heightTw, parent), m_extra(extra),
+      m_placement(placement), m_db(db), m_handOver(handOver)
 {
 }
 
@@ -38,7 +39,7 @@ void ExtraWindow::cancelAction()
 {
     // Esc is also what a user presses to leave a cell: typed readings never go without a question.
     if (holdsChanges()
-        && m_state.msg().PytanieNIE(QStringLiteral("Wprowadzone odczyty nie zostały zapisane.") + QLatin1Char('\r')
+        && m_handOver.msg().PytanieNIE(QStringLiteral("Wprowadzone odczyty nie zostały zapisane.") + QLatin1Char('\r')
                                         + QStringLiteral("Czy zamknąć okno bez ich zapisania ?"),
                                     2, 16, kUwaga)
                != Messenger::TAK)
@@ -62,7 +63,7 @@ QLineEdit *ExtraWindow::valueRow(QWidget *frame, const char *name, const QString
 
 void ExtraWindow::notANumber(QWidget *focusTo)
 {
-    m_state.msg().Komunikat(QStringLiteral("Wprowadzona wartość nie jest liczbą - Popraw!"), 2, 16, kUwaga);
+    m_handOver.msg().Komunikat(QStringLiteral("Wprowadzona wartość nie jest liczbą - Popraw!"), 2, 16, kUwaga);
     if (focusTo)
         focusTo->setFocus(Qt::OtherFocusReason);
 }
@@ -103,9 +104,9 @@ bool ExtraWindow::loadFirstRow(int kat, const QVector<QLineEdit *> &boxes)
 std::optional<QVector<Record>> ExtraWindow::readRows(int kat)
 {
     QString err;
-    auto rows = m_extra.rows(m_state.db(), kat, &err);
+    auto rows = m_extra.rows(m_db, kat, &err);
     if (!rows)
-        m_state.msg().Komunikat(QStringLiteral("Nie można odczytać zapisanych pomiarów dodatkowych.")
+        m_handOver.msg().Komunikat(QStringLiteral("Nie można odczytać zapisanych pomiarów dodatkowych.")
                                     + QLatin1Char('\r') + err,
                                 2, 16, kUwaga);
     return rows;
@@ -123,8 +124,8 @@ void ExtraWindow::showEvent(QShowEvent *e)
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect g = s ? s->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
     const QSize outer = frameGeometry().size();
-    int left = m_placement == Placement::AtChild ? m_state.ChildLeft : g.x() + (g.width() - outer.width()) / 2;
-    int top = m_state.ChildTop;
+    int left = m_placement == Placement::AtChild ? m_handOver.ChildLeft : g.x() + (g.width() - outer.width()) / 2;
+    int top = m_handOver.ChildTop;
     // Beside an opener near the screen's edge the window would be partly out of reach.
     left = qBound(g.left(), left, qMax(g.left(), g.right() + 1 - outer.width()));
     top = qBound(g.top(), top, qMax(g.top(), g.bottom() + 1 - outer.height()));

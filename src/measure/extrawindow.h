@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class Database;
+class HandOver;
+
 class CellEditor;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +37,7 @@ protected:
         AtChild,                 // left edge ChildLeft, top ChildTop
         CentredAtChildTop        // centred across the screen, top ChildTop
     };
-    ExtraWindow(AppState &state, ExtraDraft &extra, Placement placement, const QString &name, double widthTw,
+    ExtraWindow(Database &db, HandOver &handOver, ExtraDraft &extra, Placement placement, const QString &name, double widthTw,
                 double heightTw, QWidget *parent);
 
     // The two buttons at the given place (twips), wired to save() and anuluj().
@@ -72,4 +75,8 @@ protected:
 private:
     Placement m_placement;
     bool m_saved = false;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
 };

@@ -1,6 +1,8 @@
 #include "measure/glowica.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
 #include "measure/devicelink.h"
 #include "measure/portmapping.h"
 #include "measure/replyparser.h"
@@ -169,10 +171,10 @@ std::array<QRect, 3> testLineColumns(const QRect &line)
             QRect(b + 4, line.top(), line.right() - 3 - b - 4, line.height())};
 }
 
-Glowica::Glowica(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("Glowica"), QStringLiteral("Konfiguracja urządzenia pomiarowego"), 9105, 6390,
+Glowica::Glowica(Database &db, HandOver &handOver, RunSettings &settings, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("Glowica"), QStringLiteral("Konfiguracja urządzenia pomiarowego"), 9105, 6390,
                 parent),
-      m_link(new DeviceLink(this))
+      m_link(new DeviceLink(this)), m_db(db), m_handOver(handOver), m_settings(settings)
 {
     buildControls();
 
@@ -185,10 +187,10 @@ Glowica::Glowica(AppState &state, QWidget *parent)
     // A test port that fails is simply closed (the link does that); the test receives nothing.
     connect(SSCheck2, &QCheckBox::toggled, m_link, &DeviceLink::setBinaryFrames);
 
-    m_state.reloadSettings();
+    m_settings.reloadSettings();
     loadValues();
     QString error;
-    m_rows = deviations::load(m_state.db(), &error);
+    m_rows = deviations::load(m_db, &error);
     WypG1();
     installKeyPreview();
 }
@@ -335,7 +337,7 @@ void Glowica::buildControls()
 
 void Glowica::loadValues()
 {
-    const Record &s = m_state.settings;
+    const Record &s = m_settings.record;
     Text1->setText(fieldText(s, "NumerF"));
     Text2->setText(fieldText(s, "NumerW"));
     Text3->setText(fieldText(s, "DataW"));
@@ -361,7 +363,7 @@ void Glowica::loadValues()
 
 bool Glowica::validate()
 {
-    Messenger &m = m_state.msg();
+    Messenger &m = m_handOver.msg();
     const std::pair<QWidget *, const char *> filled[] = {
         {Text1, "Nie wprowadzono NUMERU FABRYCZNEGO - Popraw!"},
         {Text2, "Nie wprowadzono ŚWIADECTWA WZORCOWANIA - Popraw!"},
@@ -420,50 +422,50 @@ void Glowica::zapisz()
             values.set(field, value);
     }
     QString error;
-    if (!m_state.writeSettings(values, &error)) {
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano konfiguracji urządzenia pomiarowego.") + QLatin1Char('\r')
+    if (!m_settings.writeSettings(values, &error)) {
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano konfiguracji urządzenia pomiarowego.") + QLatin1Char('\r')
                                     + error,
                                 2, 16, kUwaga);
         return;
     }
     if (!refused.isEmpty())
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wartości (pozostają poprzednie):") + QLatin1Char('\r')
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano wartości (pozostają poprzednie):") + QLatin1Char('\r')
                                     + refused.join(QLatin1Char('\r')),
                                 2, 16, kUwaga);
 
-    const Record &s = m_state.settings;
-    m_state.ApplyDeviceDeviations = s.flag(QStringLiteral("CzyOdch"));
-    m_state.DeviceMenuEnabled = true;
+    const Record &s = m_settings.record;
+    m_settings.ApplyDeviceDeviations = s.flag(QStringLiteral("CzyOdch"));
+    m_settings.DeviceMenuEnabled = true;
 
     // The port check: the port named in the record must open.
     m_link->close();
     const int portNumber = static_cast<int>(s.integer(QStringLiteral("NumerCom"), 0));
     QString portError;
-    const bool opened = m_state.portTester ? m_state.portTester(portNumber, &portError) : false;
+    const bool opened = m_settings.portTester ? m_settings.portTester(portNumber, &portError) : false;
     if (!opened) {
-        m_state.msg().Komunikat(portmapping::unavailableText(portNumber, portError), 2, 16, kUwaga);
-        m_state.DataSource = 2;
-        m_state.DeviceMenuEnabled = false;
+        m_handOver.msg().Komunikat(portmapping::unavailableText(portNumber, portError), 2, 16, kUwaga);
+        m_settings.DataSource = 2;
+        m_settings.DeviceMenuEnabled = false;
     } else {
         // The port globals come from the record as stored; the rest of the globals are the run's
         // own (data source and company name are stored only when the program ends).
-        const int dataSource = m_state.DataSource;
-        const QString company = m_state.CompanyName;
-        const QString font = m_state.PrintFontName;
-        const bool apply = m_state.ApplyDeviceDeviations;
-        const bool rts = m_state.RtsState;
-        m_state.applySettingsGlobals();
-        m_state.DataSource = dataSource;
-        m_state.CompanyName = company;
-        m_state.PrintFontName = font;
-        m_state.ApplyDeviceDeviations = apply;
-        m_state.RtsState = rts;
+        const int dataSource = m_settings.DataSource;
+        const QString company = m_settings.CompanyName;
+        const QString font = m_settings.PrintFontName;
+        const bool apply = m_settings.ApplyDeviceDeviations;
+        const bool rts = m_settings.RtsState;
+        m_settings.applySettingsGlobals();
+        m_settings.DataSource = dataSource;
+        m_settings.CompanyName = company;
+        m_settings.PrintFontName = font;
+        m_settings.ApplyDeviceDeviations = apply;
+        m_settings.RtsState = rts;
     }
     m_link->close();
 
-    emit m_state.menusChanged();
-    if (m_state.DataSource != 1 && m_state.DeviceMenuEnabled)
-        m_state.msg().Komunikat(
+    emit m_settings.menusChanged();
+    if (m_settings.DataSource != 1 && m_settings.DeviceMenuEnabled)
+        m_handOver.msg().Komunikat(
             QStringLiteral("Transmisja danych łączem RS powinna działać poprawnie. Jednak aby sprawdzać czujniki "
                            "elektronicznym urządzeniem pomiarowym, dokonaj zmian w ustawieniach ŹRÓDŁO DANYCH "
                            "POMIAROWYCH."),
@@ -500,7 +502,7 @@ bool Glowica::UstawCom()
     const bool ok = port && m_link->open(*port, settings, &error);
     m_link->setBinaryFrames(SSCheck2->isChecked());
     if (!ok)
-        m_state.msg().Komunikat(QStringLiteral("Problemy z ustawieniem portu Com. Prawdopodobnie przy tych "
+        m_handOver.msg().Komunikat(QStringLiteral("Problemy z ustawieniem portu Com. Prawdopodobnie przy tych "
                                                "ustawieniach, transmisja danych łączem RS będzie niemożliwa !"),
                                 2, 16, kUwaga);
     return ok;
@@ -595,7 +597,7 @@ void Glowica::gridDoubleClick(int r)
 
 void Glowica::zapiszWiersz()
 {
-    Messenger &m = m_state.msg();
+    Messenger &m = m_handOver.msg();
     if (!isNumeric(Text5->text())) {
         m.Komunikat(QStringLiteral("Niepoprawna wartość WYMIARU - Popraw !"), 2, 16, kUwaga);
         Text5->setFocus(Qt::OtherFocusReason);
@@ -621,7 +623,7 @@ void Glowica::zapiszWiersz()
             return;
         }
         deviations::Row &row = m_rows[static_cast<size_t>(m_current)];
-        if (!deviations::change(m_state.db(), row.rowId, wymiar, odchylka, &error)) {
+        if (!deviations::change(m_db, row.rowId, wymiar, odchylka, &error)) {
             m.Komunikat(QStringLiteral("Nie zapisano wiersza tablicy odchyłek.") + QLatin1Char('\r') + error, 2, 16,
                         kUwaga);
             return;
@@ -629,7 +631,7 @@ void Glowica::zapiszWiersz()
         row.Wymiar = wymiar;
         row.Odchylka = odchylka;
     } else {
-        const std::optional<qint64> id = deviations::add(m_state.db(), wymiar, odchylka, &error);
+        const std::optional<qint64> id = deviations::add(m_db, wymiar, odchylka, &error);
         if (!id) {
             m.Komunikat(QStringLiteral("Nie zapisano wiersza tablicy odchyłek.") + QLatin1Char('\r') + error, 2, 16,
                         kUwaga);
@@ -647,7 +649,7 @@ void Glowica::usunWiersz()
 {
     if (m_rows.empty())
         return;
-    Messenger &m = m_state.msg();
+    Messenger &m = m_handOver.msg();
     // Deleting needs a row clicked since the grid was last filled.
     if (m_current < 0) {
         m.beep();
@@ -667,7 +669,7 @@ void Glowica::usunWiersz()
     if (m_current < 0 || m_current >= static_cast<int>(m_rows.size()))
         return;
     QString error;
-    if (!deviations::remove(m_state.db(), m_rows[static_cast<size_t>(m_current)].rowId, &error)) {
+    if (!deviations::remove(m_db, m_rows[static_cast<size_t>(m_current)].rowId, &error)) {
         m.Komunikat(QStringLiteral("Nie usunięto wiersza tablicy odchyłek.") + QLatin1Char('\r') + error, 2, 16,
                     kUwaga);
         return;
@@ -685,9 +687,9 @@ void Glowica::usunWiersz()
 
 void Glowica::nazwaFirmy()
 {
-    QString answer = m_state.CompanyName;
-    if (m_state.msg().prompt(QStringLiteral("Nazwa firmy"), QStringLiteral("Wprowadź"), answer) && !answer.isEmpty())
-        m_state.CompanyName = answer;
+    QString answer = m_settings.CompanyName;
+    if (m_handOver.msg().prompt(QStringLiteral("Nazwa firmy"), QStringLiteral("Wprowadź"), answer) && !answer.isEmpty())
+        m_settings.CompanyName = answer;
 }
 
 bool Glowica::eventFilter(QObject *watched, QEvent *event)

@@ -13,7 +13,10 @@
 #include <array>
 #include <vector>
 
-class AppState;
+class Database;
+class HandOver;
+class RunSettings;
+
 class DeviceLink;
 class QCheckBox;
 class QComboBox;
@@ -34,7 +37,7 @@ std::array<QRect, 3> testLineColumns(const QRect &line);
 class Glowica : public ModalForm {
     Q_OBJECT
 public:
-    explicit Glowica(AppState &state, QWidget *parent = nullptr);
+    explicit Glowica(Database &db, HandOver &handOver, RunSettings &settings, QWidget *parent = nullptr);
     ~Glowica() override;
 
     // Identity
@@ -114,4 +117,9 @@ private:
     bool m_editMode = false;
     int m_ticks = 0;
     bool m_pulsing = false;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
 };

@@ -1,6 +1,9 @@
 #include "measure/measuringwindow.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "measure/pomiarinne.h"
 #include "measure/pomiary.h"
 #include "measure/pomklaw.h"
@@ -10,14 +13,14 @@
 
 #include <QGroupBox>
 
-MeasuringWindow::MeasuringWindow(AppState &state, const QString &name, const QString &caption, double widthTw,
+MeasuringWindow::MeasuringWindow(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, const QString &name, const QString &caption, double widthTw,
                                  double heightTw, QWidget *parent)
-    : ModalForm(state, name, caption, widthTw, heightTw, parent)
+    : ModalForm(handOver, name, caption, widthTw, heightTw, parent), m_db(db), m_handOver(handOver), m_settings(settings), m_sel(sel)
 {
-    m_N = qMax(0, m_state.LastPointIndex);
+    m_N = qMax(0, m_sel.LastPointIndex);
     m_barColour = barColourUp();
-    m_state.UpErrors.assign(std::size_t(m_N) + 1, kNull);
-    m_state.DownErrors.assign(std::size_t(m_N) + 1, kNull);
+    m_sel.UpErrors.assign(std::size_t(m_N) + 1, kNull);
+    m_sel.DownErrors.assign(std::size_t(m_N) + 1, kNull);
 }
 
 MeasuringWindow::~MeasuringWindow()
@@ -29,7 +32,7 @@ PomiarInne *MeasuringWindow::pomiarInne() const { return m_pomiarInne.data(); }
 
 double MeasuringWindow::nominalValue(int i) const
 {
-    const double skok = m_state.currentGauge ? m_state.currentGauge->num(QStringLiteral("Skok")) : kNull;
+    const double skok = m_sel.currentGauge ? m_sel.currentGauge->num(QStringLiteral("Skok")) : kNull;
     return (isNull(skok) ? 0.0 : skok) * i / 1000.0;
 }
 
@@ -74,25 +77,25 @@ void MeasuringWindow::drawBar(int point)
 
 void MeasuringWindow::finishSeries()
 {
-    m_state.DialogAccepted = true;
-    m_state.ErrorResults = ObliczBledy(m_state.UpErrors, m_state.DownErrors, m_state.evalParams());
+    m_handOver.DialogAccepted = true;
+    m_sel.ErrorResults = ObliczBledy(m_sel.UpErrors, m_sel.DownErrors, m_sel.evalParams(m_settings.record));
     hide();
-    if (m_state.CurrentSeries == 1) {
+    if (m_sel.CurrentSeries == 1) {
         delete m_pomiarInne.data();
-        m_pomiarInne = new PomiarInne(m_state, parentWidget());
+        m_pomiarInne = new PomiarInne(m_db, m_handOver, m_sel, parentWidget());
         m_pomiarInne->exec();
     }
 }
 
 void MeasuringWindow::interrupt()
 {
-    m_state.DialogAccepted = false;
+    m_handOver.DialogAccepted = false;
     hide();
 }
 
-MeasuringWindow *createMeasuringWindow(AppState &state, QWidget *parent)
+MeasuringWindow *createMeasuringWindow(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent)
 {
-    if (state.DataSource == 1)
-        return new Pomiary(state, parent);
-    return new PomKlaw(state, parent);
+    if (settings.DataSource == 1)
+        return new Pomiary(db, handOver, settings, sel, parent);
+    return new PomKlaw(db, handOver, settings, sel, parent);
 }

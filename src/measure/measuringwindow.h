@@ -10,6 +10,11 @@
 #include <QFont>
 #include <QPointer>
 
+class Database;
+class HandOver;
+class RunSettings;
+struct Selection;
+
 class BarSurface;
 class PomiarInne;
 class QGroupBox;
@@ -18,7 +23,7 @@ class MeasuringWindow : public ModalForm {
     Q_OBJECT
 public:
     // Every run starts from an empty series of LastPointIndex + 1 points, upward.
-    MeasuringWindow(AppState &state, const QString &name, const QString &caption, double widthTw, double heightTw,
+    MeasuringWindow(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, const QString &name, const QString &caption, double widthTw, double heightTw,
                     QWidget *parent);
     ~MeasuringWindow() override;
 
@@ -62,7 +67,13 @@ protected:
 
 private:
     QPointer<PomiarInne> m_pomiarInne;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
+    Selection &m_sel;
 };
 
 // The measuring window for the data source of the settings (DataSource: 1 device, 2 keyboard).
-MeasuringWindow *createMeasuringWindow(AppState &state, QWidget *parent);
+MeasuringWindow *createMeasuringWindow(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent);

@@ -1,6 +1,8 @@
 #include "measure/pomiarinne.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "measure/parameterrows.h"
 #include "ui/inputops.h"
 
@@ -16,8 +18,8 @@ constexpr double kWidth = 5640, kHeight = 3000;
 constexpr double kRowTop = 120, kPanelLeft = 5010;
 } // namespace
 
-PomiarInne::PomiarInne(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("PomiarInne"), QStringLiteral("Dodatkowe parametry"), kWidth, kHeight, parent)
+PomiarInne::PomiarInne(Database &db, HandOver &handOver, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("PomiarInne"), QStringLiteral("Dodatkowe parametry"), kWidth, kHeight, parent), m_db(db), m_handOver(handOver), m_sel(sel)
 {
     struct Def {
         QLineEdit **box;
@@ -65,8 +67,8 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &PomiarInne::anuluj);
 
     ExtraKeys keys;
-    keys.gaugeId = m_state.currentGauge ? m_state.currentGauge->integer(QStringLiteral("ID")) : 0;
-    keys.checkId = m_state.CurrentCheckId;
+    keys.gaugeId = m_sel.currentGauge ? m_sel.currentGauge->integer(QStringLiteral("ID")) : 0;
+    keys.checkId = m_sel.CurrentCheckId;
     m_extra = ExtraDraft(keys, true);
 
     applyGaugeRows();
@@ -75,14 +77,14 @@ PomiarInne::PomiarInne(AppState &state, QWidget *parent)
 
 void PomiarInne::openExtra(ExtraMeasurement which, QPushButton *button, const QVector<QLineEdit *> &boxes)
 {
-    openExtraMeasurement(m_state, which, m_extra, this, button, 0, boxes);
+    openExtraMeasurement(m_db, m_handOver, m_sel, which, m_extra, this, button, 0, boxes);
 }
 
 void PomiarInne::applyGaugeRows()
 {
     for (const Row &r : m_rows) {
         const bool shown = !r.gaugeField
-            || (m_state.currentGauge && !m_state.currentGauge->isNull(QLatin1String(r.gaugeField)));
+            || (m_sel.currentGauge && !m_sel.currentGauge->isNull(QLatin1String(r.gaugeField)));
         r.caption->setHidden(!shown);
         r.box->setHidden(!shown);
         r.unit->setHidden(!shown);
@@ -107,28 +109,28 @@ void PomiarInne::zapisz()
         if (r.box->isHidden() || (!r.gaugeField && r.box->text().isEmpty()))
             continue;
         const QString message = QString::fromUtf8(r.message);
-        if (!SprawdzLiczbe(r.box, message, m_state.msg()))
+        if (!SprawdzLiczbe(r.box, message, m_handOver.msg()))
             return;
         // A number too large to be stored would lose the whole check when it is written.
         if (!isSingleNumber(r.box->text())) {
-            m_state.msg().beep();
-            m_state.msg().Komunikat(message, 2, 16, kUwaga);
+            m_handOver.msg().beep();
+            m_handOver.msg().Komunikat(message, 2, 16, kUwaga);
             r.box->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     hide();
 }
 
 void PomiarInne::anuluj()
 {
     // TAK throws the whole run away: Enter alone must not.
-    if (m_state.msg().PytanieNIE(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
+    if (m_handOver.msg().PytanieNIE(QStringLiteral("Czy jesteś pewien, że mam przerwać pomiary?"), 2, 16, kUwaga)
         != Messenger::TAK)
         return;
     m_extra.clear();
-    m_state.DialogAccepted = false;
+    m_handOver.DialogAccepted = false;
     hide();
 }
 

@@ -8,6 +8,10 @@
 #include "measure/extralaunch.h"
 #include "ui/modalform.h"
 
+class Database;
+class HandOver;
+struct Selection;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +19,7 @@ class QPushButton;
 class PomiarInne : public ModalForm {
     Q_OBJECT
 public:
-    explicit PomiarInne(AppState &state, QWidget *parent = nullptr);
+    explicit PomiarInne(Database &db, HandOver &handOver, Selection &sel, QWidget *parent = nullptr);
 
     void zapisz();   // "&Zapisz"
     void anuluj();   // "&Anuluj"
@@ -59,4 +63,9 @@ private:
 
     QVector<Row> m_rows;
     ExtraDraft m_extra;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    Selection &m_sel;
 };

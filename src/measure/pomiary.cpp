@@ -1,6 +1,9 @@
 #include "measure/pomiary.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "measure/devicelink.h"
 #include "measure/progressbar.h"
 #include "measure/replyparser.h"
@@ -90,8 +93,8 @@ void setTextColour(QWidget *w, const QColor &colour)
 
 } // namespace
 
-Pomiary::Pomiary(AppState &state, QWidget *parent)
-    : MeasuringWindow(state, QStringLiteral("Pomiary"), kCaption, 6675, 2685, parent), m_link(new DeviceLink(this))
+Pomiary::Pomiary(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent)
+    : MeasuringWindow(db, handOver, settings, sel, QStringLiteral("Pomiary"), kCaption, 6675, 2685, parent), m_link(new DeviceLink(this))
 {
     const QColor ink = palette().color(QPalette::WindowText);
     const QColor red(255, 0, 0);
@@ -219,7 +222,7 @@ void Pomiary::command1()
 void Pomiary::start()
 {
     if (!isNumeric(Text1->text())) {
-        m_state.msg().Komunikat(QStringLiteral("Zero (współczynnik korygujący nie jest liczba - Popraw."), 2, 16,
+        m_handOver.msg().Komunikat(QStringLiteral("Zero (współczynnik korygujący nie jest liczba - Popraw."), 2, 16,
                                 kUwaga);
         Text1->setFocus(Qt::OtherFocusReason);
         return;
@@ -232,8 +235,8 @@ void Pomiary::start()
                        static_cast<QWidget *>(Shape1_0), static_cast<QWidget *>(SSCheck1),
                        static_cast<QWidget *>(SSCheck2)})
         w->show();
-    SSCheck1->setChecked(m_state.settings.flag(QStringLiteral("CzyPotwierdzaj")));
-    SSCheck2->setChecked(m_state.settings.flag(QStringLiteral("CzyZnak")));
+    SSCheck1->setChecked(m_settings.record.flag(QStringLiteral("CzyPotwierdzaj")));
+    SSCheck2->setChecked(m_settings.record.flag(QStringLiteral("CzyZnak")));
     setFrameCaption(QStringLiteral(" Pomiar w górę "), QColor(0, 192, 0));
     SSCommand1->setFocus(Qt::OtherFocusReason);
 
@@ -247,11 +250,11 @@ void Pomiary::start()
 bool Pomiary::openPort()
 {
     QString error;
-    if (m_link->open(m_state.PortNumber, m_state.PortSettings, &error))
+    if (m_link->open(m_settings.PortNumber, m_settings.PortSettings, &error))
         return true;
     // Proved at start-up and on saving the configuration, yet gone now: say so; "&Czytaj" tries
     // again, "&Przerwij" gives up.
-    m_state.msg().Komunikat(QStringLiteral("Port numer %1 niedostępny.").arg(m_state.PortNumber) + QChar(13) + error
+    m_handOver.msg().Komunikat(QStringLiteral("Port numer %1 niedostępny.").arg(m_settings.PortNumber) + QChar(13) + error
                                 + QChar(13)
                                 + QStringLiteral("Po usunięciu usterki naciśnij „Czytaj” albo przerwij pomiar."),
                             2, 16, kUwaga);
@@ -264,14 +267,14 @@ void Pomiary::czytaj()
         return;
     if (!m_link->isOpen() && !openPort())
         return;
-    m_link->send(m_state.ReadSignal);
+    m_link->send(m_settings.ReadSignal);
 }
 
 void Pomiary::portFailed(const QString &message)
 {
     if (!m_running)
         return;
-    m_state.msg().Komunikat(message + QChar(13)
+    m_handOver.msg().Komunikat(message + QChar(13)
                                 + QStringLiteral("Odczytane wartości pozostają. Po usunięciu usterki naciśnij "
                                                  "„Czytaj” albo przerwij pomiar."),
                             2, 16, kUwaga);
@@ -292,15 +295,15 @@ void Pomiary::storeCheckBox(const char *field, QCheckBox *box)
     Record r;
     r.set(QLatin1String(field), box->isChecked() ? 1 : 0);
     QString error;
-    if (!m_state.writeSettings(r, &error))
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano ustawienia „%1”.").arg(box->text()) + QChar(13) + error, 2,
+    if (!m_settings.writeSettings(r, &error))
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano ustawienia „%1”.").arg(box->text()) + QChar(13) + error, 2,
                                 16, kUwaga);
     SSCommand1->setFocus(Qt::OtherFocusReason);
 }
 
 reply::Measurement Pomiary::readingOf(const QByteArray &reply) const
 {
-    const Record &s = m_state.settings;
+    const Record &s = m_settings.record;
     auto position = [&s](const char *field) -> std::optional<int> {
         const QString f = QLatin1String(field);
         if (s.isNull(f))
@@ -314,7 +317,7 @@ bool Pomiary::ask(const QString &text, const QString &title)
 {
     QPointer<Pomiary> self(this);
     m_link->setReceiving(false);
-    const int answer = m_state.msg().Pytanie(text, 2, 16, title);
+    const int answer = m_handOver.msg().Pytanie(text, 2, 16, title);
     if (!self)
         return false;
     if (answer != Messenger::TAK)
@@ -329,7 +332,7 @@ void Pomiary::processReply(const QByteArray &reply)
         return;
     const reply::Measurement r = readingOf(reply);
 
-    m_state.msg().beep();
+    m_handOver.msg().beep();
     setWindowTitle(kCaption);
     const double e = devicereading::indicationError(m_nominal, r.value, SSCheck2->isChecked(), m_zero,
                                                     devicereading::errorDecimals(r.decimals, m_zeroDecimals));
@@ -347,8 +350,8 @@ void Pomiary::processReply(const QByteArray &reply)
     if (!self || !m_running)
         return;
     std::optional<qint64> granO;
-    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("GranO")))
-        granO = m_state.currentGauge->integer(QStringLiteral("GranO"));
+    if (m_sel.currentGauge && !m_sel.currentGauge->isNull(QStringLiteral("GranO")))
+        granO = m_sel.currentGauge->integer(QStringLiteral("GranO"));
     if (devicereading::exceedsLimit(e, granO)
         && !ask(QStringLiteral("Odchyłka większa niż %1 µm - Czy przyjąć ?").arg(*granO), kUwaga))
         return;
@@ -364,7 +367,7 @@ void Pomiary::processReply(const QByteArray &reply)
 
     const int i = m_pointIndex;
     if (m_goingUp) {
-        m_state.UpErrors[std::size_t(i)] = e;
+        m_sel.UpErrors[std::size_t(i)] = e;
         if (i < m_N) {
             m_pointIndex = i + 1;
             showPoint(m_pointIndex);
@@ -378,7 +381,7 @@ void Pomiary::processReply(const QByteArray &reply)
             drawBar(i);
         }
     } else {
-        m_state.DownErrors[std::size_t(i)] = e;
+        m_sel.DownErrors[std::size_t(i)] = e;
         m_pointIndex = i - 1;
         if (m_pointIndex >= 0) {
             showPoint(m_pointIndex);

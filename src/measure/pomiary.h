@@ -9,6 +9,11 @@
 #include <QColor>
 #include <optional>
 
+class Database;
+class HandOver;
+class RunSettings;
+struct Selection;
+
 class DeviceLink;
 class QCheckBox;
 class QFrame;
@@ -48,7 +53,7 @@ QString confirmationText(const QString &nominalShown, const QString &errorShown)
 class Pomiary : public MeasuringWindow {
     Q_OBJECT
 public:
-    explicit Pomiary(AppState &state, QWidget *parent = nullptr);
+    explicit Pomiary(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent = nullptr);
     ~Pomiary() override;
 
     // Window state besides the series' (see MeasuringWindow).

@@ -1,6 +1,9 @@
 #include "measure/pomklaw.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "measure/progressbar.h"
 #include "ui/komuwagafrm.h"
 #include "ui/inputops.h"
@@ -33,8 +36,8 @@ void keepTextColours(QWidget *w, const QPalette &base)
 }
 } // namespace
 
-PomKlaw::PomKlaw(AppState &state, QWidget *parent)
-    : MeasuringWindow(state, QStringLiteral("PomKlaw"), QStringLiteral("Sprawdzenie"), 6315, 2715, parent)
+PomKlaw::PomKlaw(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent)
+    : MeasuringWindow(db, handOver, settings, sel, QStringLiteral("PomKlaw"), QStringLiteral("Sprawdzenie"), 6315, 2715, parent)
 {
     const QPalette base = palette();
 
@@ -91,8 +94,8 @@ QColor PomKlaw::frameColour() const { return SSFrame1->palette().color(QPalette:
 
 void PomKlaw::refuseNotNumber(const QString &message)
 {
-    m_state.msg().beep();
-    m_state.msg().Komunikat(message, 2, 16, kUwaga);
+    m_handOver.msg().beep();
+    m_handOver.msg().Komunikat(message, 2, 16, kUwaga);
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -117,10 +120,10 @@ void PomKlaw::acceptStep()
         return;
     }
     const float v = NaLiczbe(Text1->text());
-    if (m_state.currentGauge && !m_state.currentGauge->isNull(QStringLiteral("GranO"))) {
-        const qint64 granO = m_state.currentGauge->integer(QStringLiteral("GranO"));
+    if (m_sel.currentGauge && !m_sel.currentGauge->isNull(QStringLiteral("GranO"))) {
+        const qint64 granO = m_sel.currentGauge->integer(QStringLiteral("GranO"));
         if (std::fabs(double(v)) > double(granO)) {
-            const int answer = m_state.msg().Pytanie(
+            const int answer = m_handOver.msg().Pytanie(
                 QStringLiteral("Odchyłka większa niż ") + QString::number(granO) + QStringLiteral(" µm - Czy przyjąć ?"),
                 2, 16, kUwaga);
             if (answer != Messenger::TAK)
@@ -131,7 +134,7 @@ void PomKlaw::acceptStep()
     if (i < 0 || i > m_N)
         return;
     if (m_goingUp) {
-        m_state.UpErrors[std::size_t(i)] = v;
+        m_sel.UpErrors[std::size_t(i)] = v;
         if (i < m_N) {
             Label3->setText(nominalText(i + 1));
             Text1->selectAll();
@@ -147,7 +150,7 @@ void PomKlaw::acceptStep()
         }
         return;
     }
-    m_state.DownErrors[std::size_t(i)] = v;
+    m_sel.DownErrors[std::size_t(i)] = v;
     Label3->setText(nominalText(i - 1));
     Text1->selectAll();
     m_pointIndex = i - 1;
@@ -177,7 +180,7 @@ void PomKlaw::stepBack()
     drawBar(m_pointIndex);
     // Whether clicked or keyed, the entry field takes the keys again, with the point's stored value
     // ready to be kept (Enter) or typed over.
-    const std::vector<double> &stored = m_goingUp ? m_state.UpErrors : m_state.DownErrors;
+    const std::vector<double> &stored = m_goingUp ? m_sel.UpErrors : m_sel.DownErrors;
     const std::size_t i = std::size_t(m_pointIndex);
     if (i < stored.size() && !isNull(stored[i]))
         Text1->setText(defaultText(stored[i]));

@@ -7,6 +7,11 @@
 
 #include <QColor>
 
+class Database;
+class HandOver;
+class RunSettings;
+struct Selection;
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -15,7 +20,7 @@ class QPushButton;
 class PomKlaw : public MeasuringWindow {
     Q_OBJECT
 public:
-    explicit PomKlaw(AppState &state, QWidget *parent = nullptr);
+    explicit PomKlaw(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent = nullptr);
 
     // "&Ok" (also "&Dalej >>" after the last point).
     void acceptStep();

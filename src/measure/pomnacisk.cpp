@@ -1,6 +1,8 @@
 #include "measure/pomnacisk.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "core/numbers.h"
 #include "measure/extragrid.h"
 #include "ui/twips.h"
@@ -34,8 +36,8 @@ QVector<QStringList> headingTexts()
 }
 } // namespace
 
-PomNacisk::PomNacisk(AppState &state, ExtraDraft &extra, QWidget *parent)
-    : ExtraWindow(state, extra, Placement::CentredAtChildTop, QStringLiteral("PomNacisk"), kWidth, kHeight, parent)
+PomNacisk::PomNacisk(Database &db, HandOver &handOver, Selection &sel, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(db, handOver, extra, Placement::CentredAtChildTop, QStringLiteral("PomNacisk"), kWidth, kHeight, parent), m_sel(sel)
 {
     Grid1 = makeReadingGrid(this, "Grid1", kColumnWidths, kRowHeight);
     m_heading = new MergedHeader(headingTexts(), {kRowHeight, kRowHeight, 509}, {ColUp, ColDown, ColPoint}, {0, 1},
@@ -134,9 +136,9 @@ ForceReadings PomNacisk::readings(int row) const
 
 void PomNacisk::SprawdzGrid(int row)
 {
-    if (const auto a = forceAverages(readings(row), m_state.ValueFormat)) {
-        setCellText(Grid1, row, ColUp, formatNumber(a->up, m_state.ValueFormat));
-        setCellText(Grid1, row, ColDown, formatNumber(a->down, m_state.ValueFormat));
+    if (const auto a = forceAverages(readings(row), m_sel.ValueFormat)) {
+        setCellText(Grid1, row, ColUp, formatNumber(a->up, m_sel.ValueFormat));
+        setCellText(Grid1, row, ColDown, formatNumber(a->down, m_sel.ValueFormat));
     }
 }
 
@@ -156,7 +158,7 @@ void PomNacisk::save()
     QVector<Record> rows;
     for (int row = 0; row < Grid1->rowCount(); ++row) {
         SprawdzGrid(row);
-        averages.push_back(*forceAverages(readings(row), m_state.ValueFormat));
+        averages.push_back(*forceAverages(readings(row), m_sel.ValueFormat));
         Record r;
         r.set(QStringLiteral("Kat"), int(KatForce)).set(QStringLiteral("P1"), typedValue(cellText(Grid1, row, ColPoint)));
         const ForceReadings g = readings(row);
@@ -172,9 +174,9 @@ void PomNacisk::save()
 
     const ForceResults results = *forceResults(averages);
     storeRows({KatForce, KatBalance}, rows);
-    m_state.ExtraResult1 = results.maximum;
-    m_state.ExtraResult2 = results.spread;
-    m_state.ExtraResult3 = results.hysteresis;
+    m_handOver.ExtraResult1 = results.maximum;
+    m_handOver.ExtraResult2 = results.spread;
+    m_handOver.ExtraResult3 = results.hysteresis;
     hide();
 }
 

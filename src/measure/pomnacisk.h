@@ -10,6 +10,10 @@
 
 #include "measure/extracalc.h"
 
+class Database;
+class HandOver;
+struct Selection;
+
 class CellEditor;
 class MergedHeader;
 class QLabel;
@@ -19,7 +23,7 @@ class QTableWidget;
 class PomNacisk : public ExtraWindow {
     Q_OBJECT
 public:
-    PomNacisk(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
+    PomNacisk(Database &db, HandOver &handOver, Selection &sel, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 
@@ -54,4 +58,7 @@ private:
     CellEditor *m_editor = nullptr;
     MergedHeader *m_heading = nullptr;
     bool m_shownOnce = false;
+
+protected:
+    Selection &m_sel;
 };

@@ -1,6 +1,8 @@
 #include "measure/pomsilab.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "core/numbers.h"
 #include "measure/extracalc.h"
 
@@ -15,8 +17,8 @@ constexpr double kWidth = 4110, kHeight = 2250;
 constexpr double kBoxLeft = 1500, kBoxWidth = 1200;
 } // namespace
 
-PomSilaB::PomSilaB(AppState &state, ExtraDraft &extra, QWidget *parent)
-    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomSilaB"), kWidth, kHeight, parent)
+PomSilaB::PomSilaB(Database &db, HandOver &handOver, Selection &sel, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(db, handOver, extra, Placement::AtChild, QStringLiteral("PomSilaB"), kWidth, kHeight, parent), m_sel(sel)
 {
     Frame2 = place(new QGroupBox(QStringLiteral("Zmiana wskazań wywołana naciskiem bocznym")), 60, 30, 3900, 1350);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -42,7 +44,7 @@ void PomSilaB::recompute()
 {
     const double wmin = typedValue(Text4->text()), wmax = typedValue(Text3->text());
     if (!isNull(wmin) && !isNull(wmax))
-        Text2->setText(formatNumber(sideForceChange(wmin, wmax), m_state.ValueFormat));
+        Text2->setText(formatNumber(sideForceChange(wmin, wmax), m_sel.ValueFormat));
 }
 
 void PomSilaB::save()
@@ -55,6 +57,6 @@ void PomSilaB::save()
         .set(QStringLiteral("P1"), typedValue(Text4->text()))
         .set(QStringLiteral("P2"), typedValue(Text3->text()));
     storeRows({KatSideForce}, {r});
-    m_state.ExtraResult1 = typedValue(Text2->text());
+    m_handOver.ExtraResult1 = typedValue(Text2->text());
     hide();
 }

@@ -4,13 +4,17 @@
 // "&Zapisz" stores them (Kat 0: P1 Wmin, P2 Wmax) and hands back the change as shown (ExtraResult1).
 #include "measure/extrawindow.h"
 
+class Database;
+class HandOver;
+struct Selection;
+
 class QGroupBox;
 class QLineEdit;
 
 class PomSilaB : public ExtraWindow {
     Q_OBJECT
 public:
-    PomSilaB(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
+    PomSilaB(Database &db, HandOver &handOver, Selection &sel, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 
@@ -25,4 +29,7 @@ protected:
 private:
     // Wmax - Wmin into Text2 when both are numbers; otherwise Text2 keeps its text.
     void recompute();
+
+protected:
+    Selection &m_sel;
 };

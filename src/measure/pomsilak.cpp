@@ -1,6 +1,7 @@
 #include "measure/pomsilak.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
 #include "core/numbers.h"
 #include "measure/extracalc.h"
 
@@ -15,8 +16,8 @@ constexpr double kWidth = 4500, kHeight = 2600;
 constexpr double kBoxLeft = 1500, kBoxWidth = 1200;
 } // namespace
 
-PomSilaK::PomSilaK(AppState &state, ExtraDraft &extra, QWidget *parent)
-    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomSilaK"), kWidth, kHeight, parent)
+PomSilaK::PomSilaK(Database &db, HandOver &handOver, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(db, handOver, extra, Placement::AtChild, QStringLiteral("PomSilaK"), kWidth, kHeight, parent)
 {
     Frame2 = place(new QGroupBox(QStringLiteral("Zmiana położenia kątowego końcówki (diatest):")), 60, 30, 4290, 1680);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -58,6 +59,6 @@ void PomSilaK::save()
         .set(QStringLiteral("P3"), typedValue(Text1->text()))
         .set(QStringLiteral("P4"), typedValue(Text2->text()));
     storeRows({KatAngularForce}, {r});
-    m_state.ExtraResult1 = typedValue(Text2->text());
+    m_handOver.ExtraResult1 = typedValue(Text2->text());
     hide();
 }

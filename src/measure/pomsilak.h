@@ -5,13 +5,16 @@
 // largest (ExtraResult1).
 #include "measure/extrawindow.h"
 
+class Database;
+class HandOver;
+
 class QGroupBox;
 class QLineEdit;
 
 class PomSilaK : public ExtraWindow {
     Q_OBJECT
 public:
-    PomSilaK(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
+    PomSilaK(Database &db, HandOver &handOver, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

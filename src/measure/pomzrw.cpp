@@ -1,6 +1,7 @@
 #include "measure/pomzrw.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
 #include "core/numbers.h"
 #include "measure/extracalc.h"
 #include "measure/extragrid.h"
@@ -18,8 +19,8 @@ constexpr double kRowHeight = 255;
 const QVector<double> kColumnWidths{300, 700, 700, 700};
 } // namespace
 
-PomZRW::PomZRW(AppState &state, ExtraDraft &extra, QWidget *parent)
-    : ExtraWindow(state, extra, Placement::AtChild, QStringLiteral("PomZRW"), kWidth, kHeight, parent)
+PomZRW::PomZRW(Database &db, HandOver &handOver, ExtraDraft &extra, QWidget *parent)
+    : ExtraWindow(db, handOver, extra, Placement::AtChild, QStringLiteral("PomZRW"), kWidth, kHeight, parent)
 {
     Grid1 = makeReadingGrid(this, "Grid1", kColumnWidths, kRowHeight);
     Grid1->setHorizontalHeaderLabels(
@@ -122,7 +123,7 @@ void PomZRW::save()
     }
     const double spread = readingSpread(all);
     storeRows({KatRepeatability}, rows);
-    m_state.ExtraResult1 = spread;
+    m_handOver.ExtraResult1 = spread;
     hide();
 }
 

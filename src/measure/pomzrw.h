@@ -5,6 +5,9 @@
 // (ExtraResult1).
 #include "measure/extrawindow.h"
 
+class Database;
+class HandOver;
+
 class CellEditor;
 class QLineEdit;
 class QTableWidget;
@@ -12,7 +15,7 @@ class QTableWidget;
 class PomZRW : public ExtraWindow {
     Q_OBJECT
 public:
-    PomZRW(AppState &state, ExtraDraft &extra, QWidget *parent = nullptr);
+    PomZRW(Database &db, HandOver &handOver, ExtraDraft &extra, QWidget *parent = nullptr);
 
     bool load() override;
 

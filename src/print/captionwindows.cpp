@@ -1,6 +1,6 @@
 #include "print/captionwindows.h"
 
-#include "app/appstate.h"
+#include "state/handover.h"
 #include "print/defaultcaptions.h"
 #include "ui/twips.h"
 
@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-OknoF::OknoF(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("OknoF"), QStringLiteral("Zmień tekst wydruku"), 4800, 1900, parent)
+OknoF::OknoF(HandOver &handOver, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("OknoF"), QStringLiteral("Zmień tekst wydruku"), 4800, 1900, parent), m_handOver(handOver)
 {
     label(QStringLiteral("Drukowany tekst:"), 120, 120, 3000, 255, nullptr, "Label1_0");
     Text1 = place(new QLineEdit, 120, 390, 4365, 315);
@@ -64,19 +64,19 @@ void OknoF::zapisz()
 {
     const QString why = captions::refusal(Text1->text());
     if (!why.isEmpty()) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(why, 2, 16, QStringLiteral("UWAGA !!!"));
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(why, 2, 16, QStringLiteral("UWAGA !!!"));
         Text1->setFocus();
         return;
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     hide();
 }
 
-OpisDruk::OpisDruk(AppState &state, CaptionTable &table, QWidget *parent, const QString &windowName)
-    : ModalForm(state, QStringLiteral("OpisDruk"),
+OpisDruk::OpisDruk(HandOver &handOver, CaptionTable &table, QWidget *parent, const QString &windowName)
+    : ModalForm(handOver, QStringLiteral("OpisDruk"),
                 QStringLiteral("Edycja opisów wudruku (kliknij dwa razy by edytować)"), 15645, 6270, parent),
-      m_table(table)
+      m_table(table), m_handOver(handOver)
 {
     auto *shape = place(new QFrame, 105, 105, 15315, 4815);
     shape->setObjectName(QStringLiteral("Shape1"));
@@ -120,9 +120,9 @@ void OpisDruk::editCell(int row, int column)
     if (row < 0 || column < 0 || column > 2)
         return;
     Grid1->setCurrentCell(row, column);
-    OknoF dialog(m_state, this);
+    OknoF dialog(m_handOver, this);
     dialog.exec();
-    if (m_state.DialogAccepted) {
+    if (m_handOver.DialogAccepted) {
         QTableWidgetItem *item = Grid1->item(row, column);
         if (!item)
             Grid1->setItem(row, column, item = new QTableWidgetItem);
@@ -141,7 +141,7 @@ void OpisDruk::zapisz()
         m_table.setCell(i, CaptionTable::Polish, cell(i - 1, 1));
         m_table.setCell(i, CaptionTable::Other, cell(i - 1, 2));
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     hide();
 }
 

@@ -4,6 +4,8 @@
 #include "print/captions.h"
 #include "ui/modalform.h"
 
+class HandOver;
+
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -11,7 +13,7 @@ class QTableWidget;
 class OknoF : public ModalForm {
     Q_OBJECT
 public:
-    explicit OknoF(AppState &state, QWidget *parent = nullptr);
+    explicit OknoF(HandOver &handOver, QWidget *parent = nullptr);
 
     void zapisz();   // "&Zapisz": a text that cannot be a caption is refused with a notice
 
@@ -23,6 +25,9 @@ protected:
     void cancelAction() override { closeCancelled(); }
     // Enter in the text box saves it.
     bool previewKey(QKeyEvent *e, QWidget *target) override;
+
+protected:
+    HandOver &m_handOver;
 };
 
 class OpisDruk : public ModalForm {
@@ -30,7 +35,7 @@ class OpisDruk : public ModalForm {
 public:
     // Shows rows 1..count of the table, each with where it prints on the window's printout;
     // "&Zapisz" copies the grid back into it.
-    OpisDruk(AppState &state, CaptionTable &table, QWidget *parent = nullptr, const QString &windowName = QString());
+    OpisDruk(HandOver &handOver, CaptionTable &table, QWidget *parent = nullptr, const QString &windowName = QString());
 
     void zapisz();
     // Selects the caption's row (0: none) and shows it.
@@ -49,4 +54,7 @@ protected:
 
 private:
     CaptionTable &m_table;
+
+protected:
+    HandOver &m_handOver;
 };

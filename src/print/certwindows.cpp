@@ -1,7 +1,9 @@
 #include "print/certwindows.h"
 
-#include "app/appstate.h"
-#include "checks/danebaza.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "print/certtexts.h"
 #include "store/checks.h"
 #include "ui/datepick.h"
@@ -48,9 +50,9 @@ QIcon pasteIcon()
 
 // --- USwiadectwo ---
 
-USwiadectwo::USwiadectwo(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("USwiadectwo"), QStringLiteral("Domyślna treść świadectwa"), 10800, 6600,
-                parent)
+USwiadectwo::USwiadectwo(HandOver &handOver, RunSettings &settings, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("USwiadectwo"), QStringLiteral("Domyślna treść świadectwa"), 10800, 6600,
+                parent), m_handOver(handOver), m_settings(settings)
 {
     struct Def {
         const char *caption;
@@ -70,7 +72,7 @@ USwiadectwo::USwiadectwo(AppState &state, QWidget *parent)
         *d.box = place(memoBox(d.name), 2340, top, 5400, kBoxHeight);
         if (d.op) {
             const QString field = QStringLiteral("Op%1").arg(d.op);
-            setMemoText(*d.box, m_state.settings.isNull(field) ? certtexts::proposal(d.op) : m_state.settings.text(field));
+            setMemoText(*d.box, m_settings.record.isNull(field) ? certtexts::proposal(d.op) : m_settings.record.text(field));
         }
         top += kRowPitch;
     }
@@ -93,7 +95,7 @@ USwiadectwo::USwiadectwo(AppState &state, QWidget *parent)
     Text7 = place(new QLineEdit, 7560, 5085, 375, 315);
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->setMaxLength(1);
-    const QVariant h = m_state.settings.value(QStringLiteral("Wysokosc"));
+    const QVariant h = m_settings.record.value(QStringLiteral("Wysokosc"));
     Text7->setText(h.isNull() || !h.isValid() ? QStringLiteral("3") : QString::number(h.toLongLong()));
 
     Command1 = place(new QPushButton(QStringLiteral("&Zapisz")), 3840, 5640, 1215, 420);
@@ -111,7 +113,7 @@ void USwiadectwo::insertPlaceholder()
 {
     QListWidgetItem *item = List1->currentItem();
     if (!item || !item->isSelected()) {
-        m_state.msg().Komunikat(QStringLiteral("Zaznacz właściwość do wklejenia!"), 2, 16, kUwaga);
+        m_handOver.msg().Komunikat(QStringLiteral("Zaznacz właściwość do wklejenia!"), 2, 16, kUwaga);
         return;
     }
     Text1->insertPlainText(item->text().left(3));
@@ -122,8 +124,8 @@ void USwiadectwo::insertPlaceholder()
 void USwiadectwo::zapisz()
 {
     if (!isNumeric(Text7->text())) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Wysokość nagłówka strony nie jest liczbą - Popraw !"), 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Wysokość nagłówka strony nie jest liczbą - Popraw !"), 2, 16, kUwaga);
         Text7->setFocus();
         return;
     }
@@ -136,21 +138,21 @@ void USwiadectwo::zapisz()
     }
     r.set(QStringLiteral("Wysokosc"), Text7->text());
     QString err;
-    if (!m_state.writeSettings(r, &err)) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano domyślnej treści świadectwa.") + QLatin1Char('\r')
+    if (!m_settings.writeSettings(r, &err)) {
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano domyślnej treści świadectwa.") + QLatin1Char('\r')
                                     + QStringLiteral("(") + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     hide();
 }
 
 // --- SwiadectwoC ---
 
-SwiadectwoC::SwiadectwoC(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("SwiadectwoC"), QStringLiteral("Treść świadectwa"), 10200, 7270, parent)
+SwiadectwoC::SwiadectwoC(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("SwiadectwoC"), QStringLiteral("Treść świadectwa"), 10200, 7270, parent), m_db(db), m_handOver(handOver), m_settings(settings), m_sel(sel)
 {
     struct Def {
         const char *caption;
@@ -164,14 +166,14 @@ SwiadectwoC::SwiadectwoC(AppState &state, QWidget *parent)
         {"Spójność pomiarowa", &Text5, "Text5", 5},    {"Wyniki wzorcowania", &Text2, "Text2", 2},
         {"Niepewność pomiaru", &Text6, "Text6", 6},    {"Stan ogólny UWAGI", &Text9, "Text9", 9},
     };
-    const Record check = m_state.currentCheck.value_or(Record());
-    const Record gauge = m_state.currentGauge.value_or(Record());
+    const Record check = m_sel.currentCheck.value_or(Record());
+    const Record gauge = m_sel.currentGauge.value_or(Record());
     double top = 30;
     std::size_t i = 0;
     for (const Def &d : defs) {
         QLabel *l = label(QString::fromUtf8(d.caption), 120, top + 60, 2200, 255);
         *d.box = place(memoBox(d.name), 2340, top, 7650, kBoxHeight);
-        setMemoText(*d.box, certtexts::checkText(d.op, check, m_state.settings, gauge));
+        setMemoText(*d.box, certtexts::checkText(d.op, check, m_settings.record, gauge));
         m_rows[i++] = Row{d.op, l, *d.box};
         top += kRowPitch;
     }
@@ -228,8 +230,8 @@ void SwiadectwoC::drukuj()
 {
     // The certificate goes to the customer: a date that is not a date is corrected, never replaced.
     if (!certtexts::isPrintDate(Text7->text())) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(dateFormatMessage(), 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(dateFormatMessage(), 2, 16, kUwaga);
         Text7->setFocus();
         return;
     }
@@ -240,33 +242,33 @@ void SwiadectwoC::drukuj()
     }
     QString err;
     WriteOutcome outcome = WriteOutcome::Written;
-    if (m_state.currentCheck) {
+    if (m_sel.currentCheck) {
         // The texts as this window found them: another station may have changed them meanwhile.
         Record seen;
-        seen.set(QStringLiteral("IDid"), m_state.currentCheck->value(QStringLiteral("IDid")));
+        seen.set(QStringLiteral("IDid"), m_sel.currentCheck->value(QStringLiteral("IDid")));
         for (const QString &f : changes.fields())
-            seen.set(f, m_state.currentCheck->value(f));
-        outcome = correctCheck(m_state.db(), seen, changes, &err);
+            seen.set(f, m_sel.currentCheck->value(f));
+        outcome = correctCheck(m_db, seen, changes, &err);
     }
     if (outcome == WriteOutcome::ChangedElsewhere || outcome == WriteOutcome::Deleted) {
         // Nothing is printed from texts that are no longer the check's; the main window shows it anew.
-        m_state.msg().beep();
-        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("sprawdzenia")), 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("sprawdzenia")), 2, 16, kUwaga);
         closeCancelled();
         return;
     }
     if (outcome == WriteOutcome::Failed) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano treści świadectwa w bazie danych.") + QLatin1Char('\r')
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano treści świadectwa w bazie danych.") + QLatin1Char('\r')
                                     + QStringLiteral("(") + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    if (m_state.currentCheck)
+    if (m_sel.currentCheck)
         for (const QString &f : changes.fields())
-            m_state.currentCheck->set(f, changes.value(f));
-    m_state.PrintDate = Text7->text();
-    m_state.DialogAccepted = true;
+            m_sel.currentCheck->set(f, changes.value(f));
+    m_handOver.PrintDate = Text7->text();
+    m_handOver.DialogAccepted = true;
     hide();
 }
 

@@ -6,6 +6,11 @@
 
 #include <array>
 
+class Database;
+class HandOver;
+class RunSettings;
+struct Selection;
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,7 +20,7 @@ class QPushButton;
 class USwiadectwo : public ModalForm {
     Q_OBJECT
 public:
-    explicit USwiadectwo(AppState &state, QWidget *parent = nullptr);
+    explicit USwiadectwo(HandOver &handOver, RunSettings &settings, QWidget *parent = nullptr);
 
     void zapisz();
     // The picture button beside List1: the selected placeholder into "Przedmiot wzorcowania".
@@ -37,13 +42,17 @@ public:
 
 protected:
     void cancelAction() override { closeCancelled(); }
+
+protected:
+    HandOver &m_handOver;
+    RunSettings &m_settings;
 };
 
 class SwiadectwoC : public ModalForm {
     Q_OBJECT
 public:
     // Boxes filled from the check's own texts or the defaults (placeholders filled).
-    explicit SwiadectwoC(AppState &state, QWidget *parent = nullptr);
+    explicit SwiadectwoC(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, QWidget *parent = nullptr);
 
     // The report's reduced form "Treść nagłówka raportu": only Op1, Op4, Op5 and the date shown.
     void arrangeForReport();
@@ -74,4 +83,10 @@ private:
     };
     std::array<Row, 8> m_rows{};
     QLabel *m_dateLabel = nullptr;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
+    Selection &m_sel;
 };

@@ -1,7 +1,7 @@
 #include "print/dcc.h"
 
-#include "checks/evaluation.h"
-#include "checks/resultboxes.h"
+#include "core/evaluation.h"
+#include "core/resultboxes.h"
 #include "core/numbers.h"
 #include "core/units.h"
 #include "print/printout.h"

@@ -3,7 +3,10 @@
 #include "print/dcc.h"
 #include "print/printcommands.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
 #include "print/captionwindows.h"
 #include "print/certificate.h"
 #include "print/documents.h"
@@ -176,8 +179,9 @@ void PagePicture::paintEvent(QPaintEvent *)
 
 // --- PrintPreview ---
 
-PrintPreview::PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent)
-    : QDialog(parent, dialogFlags(true) | Qt::WindowMaximizeButtonHint), m_state(state)
+PrintPreview::PrintPreview(Database &db, HandOver &handOver, RunSettings &settings, const QString &name, const QString &caption, QWidget *parent)
+    : QDialog(parent, dialogFlags(true) | Qt::WindowMaximizeButtonHint), m_db(db), m_handOver(handOver),
+      m_settings(settings)
 {
     // A dialog like every other modal window, opened over the whole screen; it keeps a maximise
     // button (and no minimise button) so that a page can be looked at in a smaller window too.
@@ -286,7 +290,7 @@ void PrintPreview::buildWidgets()
 void PrintPreview::start()
 {
     Combo2->setCurrentIndex(0);
-    captions::LoadPrintCaptions(m_state.DatabaseFolder, objectName(), captionTable(), m_state.msg());
+    captions::LoadPrintCaptions(m_settings.DatabaseFolder, objectName(), captionTable(), m_handOver.msg());
     redraw();
     layoutWindow();
 }
@@ -427,7 +431,7 @@ void PrintPreview::zoomChanged()
 
 QString PrintPreview::askPdfPath(const QString &title)
 {
-    QString path = m_state.msg().chooseSaveFile(title, QStringLiteral("Dokument PDF (*.pdf)"), m_state.DatabaseFolder,
+    QString path = m_handOver.msg().chooseSaveFile(title, QStringLiteral("Dokument PDF (*.pdf)"), m_settings.DatabaseFolder,
                                                 printout().fileStem() + QStringLiteral(".pdf"));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
@@ -442,18 +446,18 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
     const bool numbers = SSCommand13->isChecked();
     // The numbers are a view of the preview; paper and PDF carry the captions' texts.
     setCaptionNumbers(false);
-    const bool ok = printout::writePdf(printout(), path, m_state.ownFiles(), &err, &refused);
+    const bool ok = printout::writePdf(printout(), path, m_settings.ownFiles(), &err, &refused);
     setCaptionNumbers(numbers);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(refused ? err
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(refused ? err
                                         : QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
                                               + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return false;
     }
-    m_state.msg().Komunikat(QStringLiteral("Zapisano wydruk w pliku PDF:") + m_state.NewLine
+    m_handOver.msg().Komunikat(QStringLiteral("Zapisano wydruk w pliku PDF:") + m_settings.NewLine
                                 + QDir::toNativeSeparators(path),
                             2, 64, QStringLiteral("Info"));
     return true;
@@ -483,8 +487,8 @@ void PrintPreview::printAll()
                 err = d->error();
     }
     if (!ok) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Wydruk nie powiódł się.") + QLatin1Char('\r') + QStringLiteral("(")
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Wydruk nie powiódł się.") + QLatin1Char('\r') + QStringLiteral("(")
                                     + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
     }
@@ -500,15 +504,15 @@ void PrintPreview::savePdf()
 void PrintPreview::savePicture()
 {
     QString err;
-    const QString path = gif::SavePagePicture(m_state.DatabaseFolder, objectName(), Picture1->image(), &err);
+    const QString path = gif::SavePagePicture(m_settings.DatabaseFolder, objectName(), Picture1->image(), &err);
     if (path.isEmpty()) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano obrazu strony.") + QLatin1Char('\r') + QStringLiteral("(")
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano obrazu strony.") + QLatin1Char('\r') + QStringLiteral("(")
                                     + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    m_state.msg().Komunikat(QStringLiteral("Zapisano obraz jako : ") + m_state.NewLine + QDir::toNativeSeparators(path),
+    m_handOver.msg().Komunikat(QStringLiteral("Zapisano obraz jako : ") + m_settings.NewLine + QDir::toNativeSeparators(path),
                             2, 64, QStringLiteral("Info"));
 }
 
@@ -517,7 +521,7 @@ void PrintPreview::copyToClipboard()
     QClipboard *cb = QApplication::clipboard();
     cb->clear();
     cb->setImage(Picture1->image());
-    m_state.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
+    m_handOver.msg().Komunikat(QStringLiteral("Skopiowano do schowka"), 2, 64, QStringLiteral("Info"));
 }
 
 int PrintPreview::captionAt(const QPoint &pos)
@@ -534,15 +538,15 @@ void PrintPreview::editCaptions()
 {
     CaptionTable &table = captionTable();
     {
-        OpisDruk editor(m_state, table, this, objectName());
+        OpisDruk editor(m_handOver, table, this, objectName());
         editor.selectCaption(clickedCaption);
         editor.exec();
-        if (m_state.DialogAccepted) {
-            const QString path = captions::filePath(m_state.DatabaseFolder, objectName());
+        if (m_handOver.DialogAccepted) {
+            const QString path = captions::filePath(m_settings.DatabaseFolder, objectName());
             QString err;
             if (!captions::write(path, table, &err)) {
-                m_state.msg().beep();
-                m_state.msg().Komunikat(QStringLiteral("Nie zapisano pliku sterującego wydrukiem ")
+                m_handOver.msg().beep();
+                m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano pliku sterującego wydrukiem ")
                                             + QDir::toNativeSeparators(path) + QLatin1Char('\r')
                                             + QStringLiteral("(") + err + QStringLiteral(")"),
                                         2, 16, kUwaga);
@@ -566,9 +570,10 @@ QString CertificatePrintout::fileStem() const
     return QStringLiteral("Swiadectwo_") + printout::fileNamePart(m_data.check.text(QStringLiteral("NumerS")));
 }
 
-DrukS::DrukS(AppState &state, CertificateData &data, QWidget *parent)
-    : PrintPreview(state, QStringLiteral("DrukS"), QStringLiteral("Podgląd wydruku wzoru karty badań"), parent),
-      m_data(data), m_printout(data)
+DrukS::DrukS(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, CertificateData &data,
+             QWidget *parent)
+    : PrintPreview(db, handOver, settings, QStringLiteral("DrukS"), QStringLiteral("Podgląd wydruku wzoru karty badań"), parent),
+      m_sel(sel), m_data(data), m_printout(data)
 {
     PageNo = 1;
     SSCommandDcc = new QToolButton(SSPanel1);
@@ -584,18 +589,18 @@ DrukS::DrukS(AppState &state, CertificateData &data, QWidget *parent)
 void DrukS::saveDcc()
 {
     // The document carries what this preview shows: its check, gauge and date of issue.
-    DccData d = printing::dccData(m_state);
+    DccData d = printing::dccData(m_db, m_handOver, m_settings, m_sel);
     d.check = m_data.check;
     d.gauge = m_data.gauge;
     d.PrintDate = m_data.PrintDate;
     d.ValueFormat = m_data.ValueFormat;
     if (const QString why = dcc::problem(d); !why.isEmpty()) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(why, 2, 16, kUwaga);
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(why, 2, 16, kUwaga);
         return;
     }
-    QString path = m_state.msg().chooseSaveFile(QStringLiteral("Zapisz świadectwo DCC"),
-                                                 QStringLiteral("Świadectwo DCC (*.xml)"), m_state.DatabaseFolder,
+    QString path = m_handOver.msg().chooseSaveFile(QStringLiteral("Zapisz świadectwo DCC"),
+                                                 QStringLiteral("Świadectwo DCC (*.xml)"), m_settings.DatabaseFolder,
                                                  dcc::fileStem(d.check) + QStringLiteral(".xml"));
     if (path.isEmpty())
         return;
@@ -604,17 +609,17 @@ void DrukS::saveDcc()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
     bool refused = false;
-    const bool ok = dcc::save(d, path, m_state.ownFiles(), &err, &refused);
+    const bool ok = dcc::save(d, path, m_settings.ownFiles(), &err, &refused);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        m_state.msg().beep();
-        m_state.msg().Komunikat(refused ? err
+        m_handOver.msg().beep();
+        m_handOver.msg().Komunikat(refused ? err
                                         : QStringLiteral("Nie można zapisać pliku ") + QDir::toNativeSeparators(path)
                                               + QLatin1Char('\r') + QStringLiteral("(") + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    m_state.msg().Komunikat(QStringLiteral("Zapisano świadectwo DCC w pliku:") + m_state.NewLine
+    m_handOver.msg().Komunikat(QStringLiteral("Zapisano świadectwo DCC w pliku:") + m_settings.NewLine
                                 + QDir::toNativeSeparators(path),
                             2, 64, QStringLiteral("Info"));
 }
@@ -668,8 +673,8 @@ QString ReportPrintout::fileStem() const
     return QStringLiteral("Raport_") + printout::fileNamePart(m_data.check.text(QStringLiteral("NumerS")));
 }
 
-DrukR::DrukR(AppState &state, ReportData &data, QWidget *parent)
-    : PrintPreview(state, QStringLiteral("DrukR"), QStringLiteral("Podgląd wydruku"), parent), m_data(data),
+DrukR::DrukR(Database &db, HandOver &handOver, RunSettings &settings, ReportData &data, QWidget *parent)
+    : PrintPreview(db, handOver, settings, QStringLiteral("DrukR"), QStringLiteral("Podgląd wydruku"), parent), m_data(data),
       m_printout(data)
 {
     SSCommand11 = new QPushButton(QStringLiteral("Drugie sprawdzenie"), SSPanel1);
@@ -679,7 +684,7 @@ DrukR::DrukR(AppState &state, ReportData &data, QWidget *parent)
     connect(SSCommand11, &QPushButton::clicked, this, &DrukR::switchSeries);
 
     // Table and chart show the first series, as its results do.
-    report::WypTablica(m_state.db(), m_data, 1, m_data.applyDeviations);
+    report::WypTablica(m_db, m_data, 1, m_data.applyDeviations);
     m_pager.MainPageCount = m_data.mainPageCount();
     m_pager.ExtraPageCount = m_data.extraPageCount();
     PageNo = 1;
@@ -756,7 +761,7 @@ void DrukR::switchSeries()
 {
     const int series = m_data.ShownSeries == 1 ? 2 : 1;
     SSCommand11->setText(series == 2 ? QStringLiteral("Pierwsze sprawdzenie") : QStringLiteral("Drugie sprawdzenie"));
-    report::WypTablica(m_state.db(), m_data, series, m_data.applyDeviations);
+    report::WypTablica(m_db, m_data, series, m_data.applyDeviations);
     redraw();
 }
 

@@ -12,13 +12,16 @@
 #include <functional>
 #include <memory>
 
-class AppState;
+class Database;
+class HandOver;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class RunSettings;
 class Surface;
+struct Selection;
 
 // The zoom of the page picture: steps of 0.1 tested on the accumulated value, "Powiększ" while
 // below 2, "Pomniejsz" while above 0.5; a button that reaches its limit is disabled until the next
@@ -104,7 +107,7 @@ public:
     void redraw();
 
 protected:
-    PrintPreview(AppState &state, const QString &name, const QString &caption, QWidget *parent);
+    PrintPreview(Database &db, HandOver &handOver, RunSettings &settings, const QString &name, const QString &caption, QWidget *parent);
     // Reads the control file and draws the first page; the subclass calls it once its data is ready.
     void start();
 
@@ -119,7 +122,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    AppState &m_state;
+    Database &m_db;
+    HandOver &m_handOver;
+    RunSettings &m_settings;
 
 private:
     void buildWidgets();
@@ -151,7 +156,7 @@ class DrukS : public PrintPreview {
     Q_OBJECT
 public:
     // The data's captions are read from DrukS.TXT when the window opens.
-    DrukS(AppState &state, CertificateData &data, QWidget *parent = nullptr);
+    DrukS(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, CertificateData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
     QVector<CaptionHit> captionHits(double zoom) override;
@@ -168,6 +173,7 @@ protected:
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
 
 private:
+    Selection &m_sel;
     CertificateData &m_data;
     CertificatePrintout m_printout;
     int m_sheet = 0;   // the sheet shown, over both pages
@@ -190,7 +196,7 @@ class DrukR : public PrintPreview {
     Q_OBJECT
 public:
     // The first series is loaded from the database when the window opens.
-    DrukR(AppState &state, ReportData &data, QWidget *parent = nullptr);
+    DrukR(Database &db, HandOver &handOver, RunSettings &settings, ReportData &data, QWidget *parent = nullptr);
 
     CaptionTable &captionTable() override;
     QVector<CaptionHit> captionHits(double zoom) override;

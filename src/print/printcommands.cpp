@@ -1,8 +1,11 @@
 #include "print/printcommands.h"
 
-#include "app/appstate.h"
 #include "print/certwindows.h"
 #include "print/preview.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
+#include "store/database.h"
 #include "store/files.h"
 
 #include <QImageReader>
@@ -18,100 +21,100 @@ QImage logo(const QString &databaseFolder)
     return reader.read();
 }
 
-CertificateData certificateData(const AppState &state)
+CertificateData certificateData(const HandOver &handOver, const RunSettings &settings, const Selection &sel)
 {
     CertificateData d;
-    d.check = state.currentCheck.value_or(Record());
-    d.gauge = state.currentGauge.value_or(Record());
-    d.Wysokosc = state.settings.value(QStringLiteral("Wysokosc"));
-    d.PrintDate = state.PrintDate;
-    d.ValueFormat = state.ValueFormat;
-    d.logo = logo(state.DatabaseFolder);
+    d.check = sel.currentCheck.value_or(Record());
+    d.gauge = sel.currentGauge.value_or(Record());
+    d.Wysokosc = settings.record.value(QStringLiteral("Wysokosc"));
+    d.PrintDate = handOver.PrintDate;
+    d.ValueFormat = sel.ValueFormat;
+    d.logo = logo(settings.DatabaseFolder);
     return d;
 }
 
-DccData dccData(AppState &state)
+DccData dccData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel)
 {
     DccData d;
-    d.check = state.currentCheck.value_or(Record());
-    d.gauge = state.currentGauge.value_or(Record());
-    d.settings = state.settings;
-    d.CompanyName = state.CompanyName;
-    d.PrintDate = state.PrintDate;
-    d.ValueFormat = state.ValueFormat;
-    d.N = state.LastPointIndex;
-    dcc::loadFirstSeries(state.db(), d, state.ApplyDeviceDeviations);
+    d.check = sel.currentCheck.value_or(Record());
+    d.gauge = sel.currentGauge.value_or(Record());
+    d.settings = settings.record;
+    d.CompanyName = settings.CompanyName;
+    d.PrintDate = handOver.PrintDate;
+    d.ValueFormat = sel.ValueFormat;
+    d.N = sel.LastPointIndex;
+    dcc::loadFirstSeries(db, d, settings.ApplyDeviceDeviations);
     return d;
 }
 
-ReportData reportData(AppState &state)
+ReportData reportData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel)
 {
     ReportData d;
-    d.check = state.currentCheck.value_or(Record());
-    d.gauge = state.currentGauge.value_or(Record());
-    d.CompanyName = state.CompanyName;
-    d.PrintDate = state.PrintDate;
-    d.ValueFormat = state.ValueFormat;
-    d.N = state.LastPointIndex;
-    d.applyDeviations = state.ApplyDeviceDeviations;
-    d.logo = logo(state.DatabaseFolder);
-    report::loadExtra(state.db(), d);
+    d.check = sel.currentCheck.value_or(Record());
+    d.gauge = sel.currentGauge.value_or(Record());
+    d.CompanyName = settings.CompanyName;
+    d.PrintDate = handOver.PrintDate;
+    d.ValueFormat = sel.ValueFormat;
+    d.N = sel.LastPointIndex;
+    d.applyDeviations = settings.ApplyDeviceDeviations;
+    d.logo = logo(settings.DatabaseFolder);
+    report::loadExtra(db, d);
     return d;
 }
 
 QString noReadingsText() { return QStringLiteral("Brak danych do wydrukowania - Przerywam !"); }
 
-void noReadingsNotice(AppState &state)
+void noReadingsNotice(HandOver &handOver)
 {
-    state.msg().beep();
-    state.msg().Komunikat(noReadingsText(), 2, 16, QStringLiteral("UWAGA !!!"));
+    handOver.msg().beep();
+    handOver.msg().Komunikat(noReadingsText(), 2, 16, QStringLiteral("UWAGA !!!"));
 }
 
 namespace {
 
 // The texts of the check in SwiadectwoC (arranged for the report when asked); true when confirmed.
-bool askTexts(AppState &state, bool hasReadings, bool forReport, QWidget *parent)
+bool askTexts(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, bool hasReadings, bool forReport, QWidget *parent)
 {
-    if (!hasReadings || !state.currentCheck) {
-        noReadingsNotice(state);
+    if (!hasReadings || !sel.currentCheck) {
+        noReadingsNotice(handOver);
         return false;
     }
     // A gauge whose range or step cannot be used has nothing right to print until it is corrected.
-    if (!state.GaugeDataFault.isEmpty()) {
-        state.msg().beep();
-        state.msg().Komunikat(state.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
+    if (!sel.GaugeDataFault.isEmpty()) {
+        handOver.msg().beep();
+        handOver.msg().Komunikat(sel.GaugeDataFault, 2, 16, QStringLiteral("UWAGA !!!"));
         return false;
     }
-    SwiadectwoC texts(state, parent);
+    SwiadectwoC texts(db, handOver, settings, sel, parent);
     if (forReport)
         texts.arrangeForReport();
     texts.exec();
-    return state.DialogAccepted;
+    return handOver.DialogAccepted;
 }
 
 } // namespace
 
-void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent)
+void Swiadectwo(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, bool hasReadings, QWidget *parent)
 {
-    if (!askTexts(state, hasReadings, false, parent))
+    if (!askTexts(db, handOver, settings, sel, hasReadings, false, parent))
         return;
-    CertificateData data = certificateData(state);
-    DrukS preview(state, data, parent);
+    CertificateData data = certificateData(handOver, settings, sel);
+    DrukS preview(db, handOver, settings, sel, data, parent);
     preview.exec();
 }
 
-void DRaport(AppState &state, bool hasReadings, QWidget *parent)
+void DRaport(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, bool hasReadings, QWidget *parent)
 {
-    if (!askTexts(state, hasReadings, true, parent))
+    if (!askTexts(db, handOver, settings, sel, hasReadings, true, parent))
         return;
-    ReportData data = reportData(state);
-    DrukR preview(state, data, parent);
+    ReportData data = reportData(db, handOver, settings, sel);
+    DrukR preview(db, handOver, settings, data, parent);
     preview.exec();
 }
 
-void TekstSwiadectwa(AppState &state, QWidget *parent)
+void TekstSwiadectwa(HandOver &handOver, RunSettings &settings, QWidget *parent)
 {
-    USwiadectwo window(state, parent);
+    USwiadectwo window(handOver, settings, parent);
     window.exec();
 }
 

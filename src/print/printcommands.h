@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QString>
 
-class AppState;
+class Database;
+class HandOver;
 class QWidget;
+class RunSettings;
+struct Selection;
 
 namespace printing {
 
@@ -19,25 +22,25 @@ QImage logo(const QString &databaseFolder);
 
 // The certificate of the shown check as the shared state holds it (texts, results, PrintDate); the
 // captions are left for the preview or the caller to read.
-CertificateData certificateData(const AppState &state);
+CertificateData certificateData(const HandOver &handOver, const RunSettings &settings, const Selection &sel);
 
 // The certificate of the shown check as a DCC document: what certificateData() holds, the settings
 // record's measuring device and the first series' errors read from the database.
-DccData dccData(AppState &state);
+DccData dccData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel);
 
 // The test report of the shown check: its texts and results, the gauge, the additional measurements;
 // the readings of a series are loaded by report::WypTablica, the captions by the preview or the caller.
-ReportData reportData(AppState &state);
+ReportData reportData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel);
 
 // The notice when the shown check has no readings.
-void noReadingsNotice(AppState &state);
+void noReadingsNotice(HandOver &handOver);
 QString noReadingsText();
 
 // The certificate command: the check's texts in SwiadectwoC, then the preview DrukS.
-void Swiadectwo(AppState &state, bool hasReadings, QWidget *parent);
+void Swiadectwo(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, bool hasReadings, QWidget *parent);
 // The report command DRaport: the header texts in SwiadectwoC arranged for the report, then DrukR.
-void DRaport(AppState &state, bool hasReadings, QWidget *parent);
+void DRaport(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel, bool hasReadings, QWidget *parent);
 // "&Tekst świadectwa": the default texts in USwiadectwo.
-void TekstSwiadectwa(AppState &state, QWidget *parent);
+void TekstSwiadectwa(HandOver &handOver, RunSettings &settings, QWidget *parent);
 
 } // namespace printing

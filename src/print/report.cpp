@@ -1,6 +1,6 @@
 #include "print/report.h"
 
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 #include "core/numbers.h"
 #include "core/units.h"
 #include "print/certificate.h"

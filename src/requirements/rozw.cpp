@@ -1,6 +1,7 @@
 #include "requirements/rozw.h"
 
-#include "app/appstate.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "store/record.h"
 #include "core/numbers.h"
 #include "core/units.h"
@@ -124,8 +125,8 @@ QVector<QPair<int, int>> blankRuns(const QString &text)
 } // namespace
 
 // The designed size is the inside of the window.
-RozW::RozW(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("RozW"), QStringLiteral("Porównanie WYMAGANIA-WYNIKI"), QSizeF(6375, 4410), parent)
+RozW::RozW(HandOver &handOver, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("RozW"), QStringLiteral("Porównanie WYMAGANIA-WYNIKI"), QSizeF(6375, 4410), parent)
 {
 
     const QFont small = komUwagaFont(8);
@@ -145,9 +146,9 @@ RozW::RozW(AppState &state, QWidget *parent)
         return l;
     };
 
-    const Record gauge = state.currentGauge ? *state.currentGauge : Record();
-    const Record check = state.currentCheck ? *state.currentCheck : Record();
-    const RozWCells cells = computeRozW(gauge, check, state.CurrentSeries, state.ValueFormat);
+    const Record gauge = sel.currentGauge ? *sel.currentGauge : Record();
+    const Record check = sel.currentCheck ? *sel.currentCheck : Record();
+    const RozWCells cells = computeRozW(gauge, check, sel.CurrentSeries, sel.ValueFormat);
 
     double reqLeft = labelRight, reqRight = labelRight;
     for (std::size_t r = 0; r < kRows.size(); ++r) {

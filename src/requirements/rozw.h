@@ -6,6 +6,9 @@
 #include <QString>
 #include <array>
 
+class HandOver;
+struct Selection;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,7 +38,7 @@ const std::array<RozWRow, 11> &rozWRows();
 class RozW : public ModalForm {
     Q_OBJECT
 public:
-    RozW(AppState &state, QWidget *parent = nullptr);
+    RozW(HandOver &handOver, Selection &sel, QWidget *parent = nullptr);
 
     QLineEdit *lowerCell() const { return m_lower; }
     QLineEdit *requirementCell(int index) const { return m_req[std::size_t(index)]; }

@@ -1,6 +1,8 @@
 #include "requirements/wymagania.h"
 
-#include "app/appstate.h"
+#include "store/database.h"
+#include "state/handover.h"
+#include "state/selection.h"
 #include "store/gauges.h"
 #include "store/schema.h"
 #include "core/numbers.h"
@@ -35,9 +37,9 @@ QLabel *labelAt(QWidget *parent, const QString &text, double left, double top, d
 }
 } // namespace
 
-Wymagania::Wymagania(AppState &state, QWidget *parent)
-    : ModalForm(state, QStringLiteral("Wymagania"), QStringLiteral("Wymagania dla czujników"), QSizeF(kWidth, kHeight),
-                parent)
+Wymagania::Wymagania(Database &db, HandOver &handOver, Selection &sel, QWidget *parent)
+    : ModalForm(handOver, QStringLiteral("Wymagania"), QStringLiteral("Wymagania dla czujników"), QSizeF(kWidth, kHeight),
+                parent), m_db(db), m_handOver(handOver), m_sel(sel)
 {
     build();
     // Enter presses only the button that has the focus.
@@ -215,7 +217,7 @@ void Wymagania::openWindow()
         SSCommand6->show();
         Combo1->hide();
         m_unitCombo1->hide();
-        const Record g = m_state.currentGauge ? *m_state.currentGauge : Record();
+        const Record g = m_sel.currentGauge ? *m_sel.currentGauge : Record();
         LabelCombo1->setGeometry(LabelCombo1->geometry().adjusted(0, 0, tw(kFrameWidth) - LabelCombo1->width() - tw(200), 0));
         LabelCombo1->setText(QStringLiteral("Dla wskazanego czujnika o działce elementarnej : ")
                              + defaultText(g.value(QStringLiteral("DzialkaE"))) + QStringLiteral(" [mm]"));
@@ -231,8 +233,8 @@ void Wymagania::openWindow()
     Panel->show();
     Panel->raise();
     QString err;
-    if (!requirementsets::list(m_state.db(), m_sets, &err)) {
-        m_state.msg().Komunikat(QStringLiteral("Nie można odczytać wymagań dla czujników.") + QStringLiteral("\r(")
+    if (!requirementsets::list(m_db, m_sets, &err)) {
+        m_handOver.msg().Komunikat(QStringLiteral("Nie można odczytać wymagań dla czujników.") + QStringLiteral("\r(")
                                     + err + QStringLiteral(")"),
                                 2, 16, kUwaga);
     }
@@ -262,7 +264,7 @@ void Wymagania::fillBoxes(const Record &r)
     clearBoxes();
     for (Box &b : m_boxes) {
         const QVariant v = r.value(b.field);
-        const QString format = b.format == QLatin1String("V") ? m_state.ValueFormat : b.format;
+        const QString format = b.format == QLatin1String("V") ? m_sel.ValueFormat : b.format;
         b.stored = v;
         b.shown = format.isEmpty() ? defaultText(v) : formatNumber(v, format);
         b.edit->setText(b.shown);
@@ -300,7 +302,7 @@ Record Wymagania::boxValues() const
 
 bool Wymagania::fail(QLineEdit *box, const QString &message)
 {
-    m_state.msg().Komunikat(message, 2, 16, kUwaga);
+    m_handOver.msg().Komunikat(message, 2, 16, kUwaga);
     box->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -346,7 +348,7 @@ void Wymagania::nowy()
     const QString text = Combo1->currentText();
     const FieldDef *zakresDef = fieldDef(QStringLiteral("Wymagania"), QStringLiteral("Zakres"));
     if (text.trimmed().isEmpty() || !isNumeric(text) || !zakresDef || !Database::coerce(*zakresDef, text)) {
-        m_state.msg().Komunikat(QStringLiteral("Nieprawidłowo zdefiniowany zakres pomiarowy czujnika - Popraw !"), 2,
+        m_handOver.msg().Komunikat(QStringLiteral("Nieprawidłowo zdefiniowany zakres pomiarowy czujnika - Popraw !"), 2,
                                 16, kUwaga);
         chooseSet(m_position);
         SSCommand1->setEnabled(false);
@@ -362,12 +364,12 @@ void Wymagania::nowy()
             exists = true;
 
     if (exists) {
-        m_state.msg().Komunikat(QStringLiteral("Wymagania dla czujnika o podanym zakresie już zdefiniowano - Przerywam !"),
+        m_handOver.msg().Komunikat(QStringLiteral("Wymagania dla czujnika o podanym zakresie już zdefiniowano - Przerywam !"),
                                 2, 16, kUwaga);
     } else {
         if (!Sprawdz())
             return;
-        if (m_state.msg().Pytanie(
+        if (m_handOver.msg().Pytanie(
                 QStringLiteral("Czy wprowadzić wymagania dla nowego czujnika o zakresie pomiarowym ") + text
                     + QStringLiteral("?"),
                 2, 16, kUwaga)
@@ -380,10 +382,10 @@ void Wymagania::nowy()
             QString err;
             qint64 rowid = 0;
             std::optional<RequirementSet> added;
-            if (requirementsets::insert(m_state.db(), r, &rowid, &err))
-                added = requirementsets::byRowId(m_state.db(), rowid, &err);
+            if (requirementsets::insert(m_db, r, &rowid, &err))
+                added = requirementsets::byRowId(m_db, rowid, &err);
             if (!added) {
-                m_state.msg().Komunikat(QStringLiteral("Nie zapisano wymagań.") + QStringLiteral("\r(") + err
+                m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano wymagań.") + QStringLiteral("\r(") + err
                                             + QStringLiteral(")"),
                                         2, 16, kUwaga);
                 return;
@@ -406,7 +408,7 @@ void Wymagania::popraw()
         SSCommand2->setEnabled(false);
         return;
     }
-    if (m_state.msg().Pytanie(
+    if (m_handOver.msg().Pytanie(
             QStringLiteral("Czy zapisać zmiany w wartościach wymagań dla czujnika o zakresie pomiarowym ") + m_zakresText
                 + QStringLiteral("?"),
             2, 16, kUwaga)
@@ -419,13 +421,13 @@ void Wymagania::popraw()
         return;
     QString err;
     RequirementSet &set = m_sets[m_position];
-    if (!requirementsets::update(m_state.db(), set.rowid, boxValues(), &err)) {
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano zmian wymagań.") + QStringLiteral("\r(") + err
+    if (!requirementsets::update(m_db, set.rowid, boxValues(), &err)) {
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano zmian wymagań.") + QStringLiteral("\r(") + err
                                     + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    if (auto again = requirementsets::byRowId(m_state.db(), set.rowid))
+    if (auto again = requirementsets::byRowId(m_db, set.rowid))
         set = *again;
     fillBoxes(set.values);
     SSCommand2->setEnabled(false);
@@ -435,8 +437,8 @@ void Wymagania::usun()
 {
     // The question names the set that is deleted (the current one), whatever is typed in the box.
     const QString zakres = m_position >= 0 ? m_zakresText : Combo1->currentText();
-    m_state.msg().beep();
-    if (m_state.msg().PytanieNIE(
+    m_handOver.msg().beep();
+    if (m_handOver.msg().PytanieNIE(
             QStringLiteral("Czy jesteś pewien, że usunąć wymagania dla czujników o zakresie wskazań ") + zakres
                 + QStringLiteral(" [mm] ?") + QLatin1Char('\r')
                 + QStringLiteral("Usunięcie spowoduje niemożność sprawdzania czujników o zakresie wskazań ") + zakres
@@ -448,8 +450,8 @@ void Wymagania::usun()
         return;
 
     QString err;
-    if (!requirementsets::remove(m_state.db(), m_sets[m_position].rowid, &err)) {
-        m_state.msg().Komunikat(QStringLiteral("Nie usunięto wymagań.") + QStringLiteral("\r(") + err
+    if (!requirementsets::remove(m_db, m_sets[m_position].rowid, &err)) {
+        m_handOver.msg().Komunikat(QStringLiteral("Nie usunięto wymagań.") + QStringLiteral("\r(") + err
                                     + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
@@ -481,7 +483,7 @@ void Wymagania::koniec()
                                  "(przycisk „Popraw”).")
                       .arg(m_zakresText)
                 : QStringLiteral("Wprowadzone wymagania nie zostały zapisane.");
-        if (m_state.msg().PytanieNIE(what + QLatin1Char('\r') + QStringLiteral("Czy zamknąć okno bez ich zapisania ?"),
+        if (m_handOver.msg().PytanieNIE(what + QLatin1Char('\r') + QStringLiteral("Czy zamknąć okno bez ich zapisania ?"),
                                      2, 16, kUwaga)
             != Messenger::TAK)
             return;
@@ -496,21 +498,21 @@ void Wymagania::zapiszD()
     // Exactly the selected gauge, as the user saw it; a write that reaches no gauge is said, and the
     // window stays.
     QString err;
-    const WriteOutcome outcome = gauges::correctRow(m_state.db(), m_state.currentGaugeRow,
-                                                    m_state.currentGauge ? *m_state.currentGauge : Record(),
+    const WriteOutcome outcome = gauges::correctRow(m_db, m_sel.currentGaugeRow,
+                                                    m_sel.currentGauge ? *m_sel.currentGauge : Record(),
                                                     boxValues(), &err);
     if (outcome == WriteOutcome::ChangedElsewhere) {
         // Nothing of this window fits the gauge as it is now: the main window shows it again.
-        m_state.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("czujnika")), 2, 16, kUwaga);
+        m_handOver.msg().Komunikat(correctionRefusedText(outcome, QStringLiteral("czujnika")), 2, 16, kUwaga);
         closeCancelled();
         return;
     }
     if (outcome != WriteOutcome::Written) {
-        m_state.msg().Komunikat(QStringLiteral("Nie zapisano wymagań czujnika.") + QStringLiteral("\r(") + err
+        m_handOver.msg().Komunikat(QStringLiteral("Nie zapisano wymagań czujnika.") + QStringLiteral("\r(") + err
                                     + QStringLiteral(")"),
                                 2, 16, kUwaga);
         return;
     }
-    m_state.DialogAccepted = true;
+    m_handOver.DialogAccepted = true;
     accept();
 }

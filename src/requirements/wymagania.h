@@ -8,6 +8,10 @@
 
 #include <QVector>
 
+class Database;
+class HandOver;
+struct Selection;
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -18,7 +22,7 @@ class QPushButton;
 class Wymagania : public ModalForm {
     Q_OBJECT
 public:
-    Wymagania(AppState &state, QWidget *parent = nullptr);
+    Wymagania(Database &db, HandOver &handOver, Selection &sel, QWidget *parent = nullptr);
 
     void setTag(const QString &tag) { m_tag = tag; }
     QString tag() const { return m_tag; }
@@ -81,4 +85,9 @@ private:
     int m_position = -1;                // remembered list position of the current set
     QString m_zakresText;               // the current set's graduation as shown
     QLabel *m_unitCombo1 = nullptr;
+
+protected:
+    Database &m_db;
+    HandOver &m_handOver;
+    Selection &m_sel;
 };

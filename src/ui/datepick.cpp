@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,4 +105,28 @@ bool datePick(QLineEdit *box, QWidget *window)
         return false;
     target->setText(chosen.toString(kDateFormat));
     return true;
+}
+
+QPixmap calendarPicture(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const double s = size;
+    // A page of a wall calendar: red top strip, rings, a grid of days.
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 3.5, s - 3, s - 5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawRect(QRectF(2, 4, s - 4, s * 0.22));
+    p.setBrush(QColor(60, 60, 60));
+    for (double x : {s * 0.3, s * 0.7 - 2})
+        p.drawRect(QRectF(x, 1, 2, 5));
+    p.setBrush(QColor(90, 90, 90));
+    const double top = 4 + s * 0.22 + 2, cell = (s - 6) / 4.0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.drawRect(QRectF(3.5 + c * cell, top + r * (s - top - 2) / 3.0, cell * 0.55, (s - top - 2) / 3.0 * 0.55));
+    return pm;
 }

@@ -3,6 +3,7 @@
 // text "yyyy-MM-dd".
 #include <QDate>
 #include <QDialog>
+#include <QPixmap>
 
 class Messenger;
 class QCalendarWidget;
@@ -38,3 +39,6 @@ bool datePick(QLineEdit *box, QWidget *window = nullptr);
 
 // Where the calendar's top-left corner goes, in screen pixels (see datePick).
 QPoint datePickPosition(QLineEdit *box, QWidget *window);
+
+// The calendar picture shown beside a date box.
+QPixmap calendarPicture(int size = 21);

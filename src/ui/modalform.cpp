@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ModalForm::ModalForm(AppState &state, FormHost &host, const QString &name, const QString &caption,
+ModalForm::ModalForm(FormHost &host, const QString &name, const QString &caption,
                      const QSizeF &insideTw, QWidget *parent)
-    : QDialog(parent, dialogFlags(false)), m_state(state), m_host(host)
+    : QDialog(parent, dialogFlags(false)), m_host(host)
 {
     guardModalWindow(this);
     setObjectName(name);

@@ -12,8 +12,6 @@
 #include <QDialog>
 #include <QSizeF>
 
-class AppState;
-
 // Twips the window's border and title take from its outer size.
 constexpr double kFormBorderTw = 90;
 constexpr double kFormCaptionTw = 360;
@@ -25,20 +23,15 @@ class QLineEdit;
 class ModalForm : public QDialog {
     Q_OBJECT
 public:
-    // widthTw x heightTw is the outer size of the window as designed, in twips. The state is the run's
-    // shared state (it serves the window as its FormHost too).
-    template <typename State>
-    ModalForm(State &state, const QString &name, const QString &caption, double widthTw, double heightTw,
+    // widthTw x heightTw is the outer size of the window as designed, in twips. The host is the message
+    // service and the hand-over slot the window leaves its outcome in.
+    ModalForm(FormHost &host, const QString &name, const QString &caption, double widthTw, double heightTw,
               QWidget *parent)
-        : ModalForm(state, state, name, caption, QSizeF(widthTw - kFormBorderTw, heightTw - kFormCaptionTw), parent)
+        : ModalForm(host, name, caption, QSizeF(widthTw - kFormBorderTw, heightTw - kFormCaptionTw), parent)
     {
     }
     // insideTw is the size of the window less its caption and borders, in twips.
-    template <typename State>
-    ModalForm(State &state, const QString &name, const QString &caption, const QSizeF &insideTw, QWidget *parent)
-        : ModalForm(state, state, name, caption, insideTw, parent)
-    {
-    }
+    ModalForm(FormHost &host, const QString &name, const QString &caption, const QSizeF &insideTw, QWidget *parent);
 
     // Closing by the window system (its close button, Alt+F4) is the window's cancel action, with
     // its question where it asks one: a question answered NIE keeps the window open.
@@ -74,12 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
-    AppState &m_state;
-
 private:
-    ModalForm(AppState &state, FormHost &host, const QString &name, const QString &caption, const QSizeF &insideTw,
-              QWidget *parent);
-
     FormHost &m_host;
     QLineEdit *m_dateBox = nullptr;
     QWidget *m_datePicture = nullptr;

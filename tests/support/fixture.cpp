@@ -27,9 +27,9 @@ Record defaultLimits()
 
 Fixture::Fixture(const QString &server) : folder(freshTempDir())
 {
-    state.DatabaseFolder = folder;
-    state.DatabaseServer = server;
-    state.portTester = [](int, QString *) { return true; };
+    state.settings.DatabaseFolder = folder;
+    state.settings.DatabaseServer = server;
+    state.settings.portTester = [](int, QString *) { return true; };
     if (!startup::RunFirst(state))
         qFatal("fixture: the database could not be created in %s", qPrintable(server.isEmpty() ? folder : server));
 }
@@ -109,7 +109,7 @@ Merolin &Fixture::window()
     if (!mainWindow) {
         mainWindow = std::make_unique<Merolin>(state);
         mainWindow->endProgram = [] {};
-        if (!mainWindow->load(folder, state.DatabaseServer))
+        if (!mainWindow->load(folder, state.settings.DatabaseServer))
             qFatal("fixture: main window could not load");
         mainWindow->activationStep();
     }

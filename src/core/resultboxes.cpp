@@ -1,4 +1,4 @@
-#include "checks/resultboxes.h"
+#include "core/resultboxes.h"
 
 #include "core/numbers.h"
 #include "core/units.h"

@@ -1,4 +1,4 @@
-#include "app/gaugedata.h"
+#include "state/gaugedata.h"
 
 #include "core/numbers.h"
 

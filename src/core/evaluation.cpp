@@ -1,4 +1,4 @@
-#include "checks/evaluation.h"
+#include "core/evaluation.h"
 
 #include <algorithm>
 #include <cmath>

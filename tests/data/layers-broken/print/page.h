@@ -1,0 +1,3 @@
+#pragma once
+// Two features of one layer including each other would make a circle.
+#include "checks/view.h"
