@@ -1,7 +1,6 @@
 // The keyboard measuring window PomKlaw: the point sequence and what the window shows on the way,
 // the accept step with its two messages and the limit question, step back, interruption in every
 // state, the finishing step, a single-point gauge, and the progress bar.
-#include "app/appstate.h"
 #include "core/evaluation.h"
 #include "measure/measuringwindow.h"
 #include "measure/pomiarinne.h"
@@ -9,6 +8,10 @@
 #include "measure/progressbar.h"
 #include "modaldriver.h"
 #include "scriptedmessenger.h"
+#include "state/handover.h"
+#include "state/runsettings.h"
+#include "state/selection.h"
+#include "store/database.h"
 #include "testenv.h"
 
 #include <QGroupBox>
@@ -23,23 +26,27 @@ namespace {
 
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 
-// A state with a selected gauge of N + 1 points (no database is needed by the window itself).
+// The parts of the state the window uses, with a selected gauge of N + 1 points (no database is
+// opened: the window itself needs none).
 struct Env {
     ScriptedMessenger msg;
-    AppState state{&msg};
+    Database db;
+    RunSettings settings{db};
+    Selection sel;
+    HandOver handOver{&msg};
     explicit Env(int N, int skok = 100, QVariant granO = 10)
     {
         Record g;
         g.set("ID", 1).set("Skok", skok).set("Zakres", N * skok / 1000.0).set("GranO", granO).set("CzyO", 0)
             .set("SnaO", 100);
-        state.sel.currentGauge = g;
-        state.sel.LastPointIndex = N;
-        state.sel.resetPointArrays(N);
-        state.sel.CurrentSeries = 1;
+        sel.currentGauge = g;
+        sel.LastPointIndex = N;
+        sel.resetPointArrays(N);
+        sel.CurrentSeries = 1;
     }
     std::unique_ptr<PomKlaw> open()
     {
-        auto k = std::make_unique<PomKlaw>(state.db(), state.handOver, state.settings, state.sel);
+        auto k = std::make_unique<PomKlaw>(db, handOver, settings, sel);
         k->show();
         return k;
     }
@@ -129,8 +136,8 @@ private slots:
         }
         QCOMPARE(shown, (QStringList{"0,90", "0,80", "0,70", "0,60", "0,50", "0,40", "0,30", "0,20", "0,10", "0,00"}));
         for (int i = 0; i <= 10; ++i) {
-            QCOMPARE(e.state.sel.UpErrors[i], i * 0.5);
-            QCOMPARE(e.state.sel.DownErrors[i], double(-i));
+            QCOMPARE(e.sel.UpErrors[i], i * 0.5);
+            QCOMPARE(e.sel.DownErrors[i], double(-i));
         }
 
         QVERIFY(k->inEndState());
@@ -180,7 +187,7 @@ private slots:
         QCOMPARE(e.msg.messages[0].alignment, 2);
         QCOMPARE(e.msg.beeps, 1);
         QCOMPARE(k->pointIndex(), 1);
-        QVERIFY(isNull(e.state.sel.UpErrors[1]));
+        QVERIFY(isNull(e.sel.UpErrors[1]));
         QCOMPARE(k->focusWidget(), k->Text1);
     }
 
@@ -191,9 +198,9 @@ private slots:
         enter(*k, "2,5");
         enter(*k, "-1.25");
         enter(*k, " 3 ");
-        QCOMPARE(e.state.sel.UpErrors[0], 2.5);
-        QCOMPARE(e.state.sel.UpErrors[1], -1.25);
-        QCOMPARE(e.state.sel.UpErrors[2], 3.0);
+        QCOMPARE(e.sel.UpErrors[0], 2.5);
+        QCOMPARE(e.sel.UpErrors[1], -1.25);
+        QCOMPARE(e.sel.UpErrors[2], 3.0);
     }
 
     // The limit question: strictly above GranO, the typed value not truncated; NIE keeps the point.
@@ -235,7 +242,7 @@ private slots:
             QCOMPARE(e.msg.beeps, 0);
         }
         QCOMPARE(k->pointIndex(), stored ? 2 : 1);
-        QCOMPARE(isNull(e.state.sel.UpErrors[1]), !stored);
+        QCOMPARE(isNull(e.sel.UpErrors[1]), !stored);
         QCOMPARE(k->Label3->text(), stored ? QStringLiteral("0,20") : QStringLiteral("0,10"));
     }
 
@@ -266,7 +273,7 @@ private slots:
         auto k = e.open();
         goTo(*k, 10, up, from);
         if (shown.contains(','))
-            e.state.sel.UpErrors[std::size_t(to)] = 2.5;
+            e.sel.UpErrors[std::size_t(to)] = 2.5;
         QCOMPARE(k->pointIndex(), from);
         QCOMPARE(k->goingUp(), up);
         QTest::mouseClick(k->Command3, Qt::LeftButton);
@@ -279,7 +286,7 @@ private slots:
         // The point is accepted again and the series goes on from there.
         QTest::keyClick(k->focusWidget(), Qt::Key_7);
         QTest::keyClick(k->focusWidget(), Qt::Key_Return);
-        QCOMPARE(up ? e.state.sel.UpErrors[to] : e.state.sel.DownErrors[to], 7.0);
+        QCOMPARE(up ? e.sel.UpErrors[to] : e.sel.DownErrors[to], 7.0);
         QCOMPARE(k->pointIndex(), up ? to + 1 : to - 1);
     }
 
@@ -299,8 +306,8 @@ private slots:
         QFETCH(int, accepts);
         QFETCH(bool, byEsc);
         Env e(10);
-        e.state.handOver.DialogAccepted = true;
-        e.state.sel.ErrorResults.v[0] = 123;
+        e.handOver.DialogAccepted = true;
+        e.sel.ErrorResults.v[0] = 123;
         auto k = e.open();
         for (int i = 0; i < accepts; ++i)
             enter(*k, "1");
@@ -309,9 +316,9 @@ private slots:
             QTest::keyClick(k->inEndState() ? static_cast<QWidget *>(k->Command1) : k->Text1, Qt::Key_Escape);
         else
             k->Command2->click();
-        QVERIFY(!e.state.handOver.DialogAccepted);
+        QVERIFY(!e.handOver.DialogAccepted);
         QVERIFY(k->isHidden());
-        QCOMPARE(e.state.sel.ErrorResults.v[0], 123.0);
+        QCOMPARE(e.sel.ErrorResults.v[0], 123.0);
         QVERIFY(e.msg.messages.isEmpty());
         QVERIFY(k->pomiarInne() == nullptr);
     }
@@ -328,8 +335,8 @@ private slots:
     {
         QFETCH(int, series);
         Env e(10);
-        e.state.sel.CurrentSeries = series;
-        e.state.handOver.DialogAccepted = false;
+        e.sel.CurrentSeries = series;
+        e.handOver.DialogAccepted = false;
         auto k = e.open();
         std::vector<double> up(11), down(11);
         for (int i = 0; i <= 10; ++i) {
@@ -342,7 +349,7 @@ private slots:
         bool extraShown = false;
         onModal([&](QWidget *w) {
             extraShown = true;
-            QVERIFY(e.state.handOver.DialogAccepted);
+            QVERIFY(e.handOver.DialogAccepted);
             QVERIFY(k->isHidden());
             for (auto *t : w->findChildren<QLineEdit *>())
                 t->setText("1");
@@ -355,10 +362,10 @@ private slots:
             modalDriver().reset();
         }
         QVERIFY(modalDriver().ok() || series == 2);
-        QVERIFY(e.state.handOver.DialogAccepted);
+        QVERIFY(e.handOver.DialogAccepted);
         QVERIFY(k->isHidden());
         QCOMPARE(k->pomiarInne() != nullptr, series == 1);
-        QVERIFY(e.state.sel.ErrorResults == ObliczBledy(up, down, e.state.sel.evalParams(e.state.settings.record)));
+        QVERIFY(e.sel.ErrorResults == ObliczBledy(up, down, e.sel.evalParams(e.settings.record)));
     }
 
     // A step larger than the range: point 0 upward and downward, no bar, no division by zero.
@@ -374,8 +381,8 @@ private slots:
         QCOMPARE(k->pointIndex(), 0);
         enter(*k, "-0,5");
         QVERIFY(k->inEndState());
-        QCOMPARE(e.state.sel.UpErrors, std::vector<double>{1.5});
-        QCOMPARE(e.state.sel.DownErrors, std::vector<double>{-0.5});
+        QCOMPARE(e.sel.UpErrors, std::vector<double>{1.5});
+        QCOMPARE(e.sel.DownErrors, std::vector<double>{-0.5});
         const QImage &img = k->SSPanel1->image();
         const QRgb background = img.pixel(0, 0);
         for (int y = 0; y < img.height(); ++y)
@@ -490,8 +497,8 @@ private slots:
     {
         Env e(10);
         for (int source : {1, 2}) {
-            e.state.settings.DataSource = source;
-            std::unique_ptr<MeasuringWindow> w(createMeasuringWindow(e.state.db(), e.state.handOver, e.state.settings, e.state.sel, nullptr));
+            e.settings.DataSource = source;
+            std::unique_ptr<MeasuringWindow> w(createMeasuringWindow(e.db, e.handOver, e.settings, e.sel, nullptr));
             QVERIFY(w);
             QVERIFY(w->isModal());
             if (source == 2)
