@@ -82,7 +82,23 @@ void removeTemp(const QString &temp)
     QFile::remove(temp + QStringLiteral("-journal"));
 }
 
-// A plain copy of a closed, checked file under a temporary name, checked again, then renamed over `target`.
+// Whether the two files hold the same bytes.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(kChunk);
+        if (x.isEmpty() || x != fb.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
+// A plain copy of a closed file that verify() has just passed, under a temporary name; compared with it
+// byte for byte (as good as checking it again, at a fraction of the time), then renamed over `target`.
 bool placeCopyOf(const QString &source, const QString &target, QString *error)
 {
     const QString temp = target + kTempSuffix;
@@ -95,14 +111,8 @@ bool placeCopyOf(const QString &source, const QString &target, QString *error)
     }
     // A copy keeps the source's permissions; the file put in place must be writable by its owner.
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QString why;
-    if (!syncFile(temp)) {
+    if (!syncFile(temp) || !sameBytes(source, temp)) {
         fail(error, QStringLiteral("Nie można zapisać pliku „%1” na dysku.").arg(shown(temp)));
-        removeTemp(temp);
-        return false;
-    }
-    if (!verify(temp, &why)) {
-        fail(error, why);
         removeTemp(temp);
         return false;
     }
@@ -383,9 +393,8 @@ bool restore(Database &db, const QString &copy, QString *keptAs, QString *error,
         return false;
     }
     QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!syncFile(staged) || !verify(staged, &why)) {
-        fail(error, (why.isEmpty() ? QStringLiteral("Nie można zapisać pliku „%1” na dysku.").arg(shown(staged)) : why)
-                        + QStringLiteral(" Niczego nie zmieniono."));
+    if (!syncFile(staged) || !sameBytes(copy, staged)) {
+        fail(error, QStringLiteral("Nie można zapisać pliku „%1” na dysku. Niczego nie zmieniono.").arg(shown(staged)));
         removeTemp(staged);
         return false;
     }
