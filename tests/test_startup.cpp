@@ -653,6 +653,25 @@ private slots:
         QVERIFY(QFile::copy(after.first().path, f.folder + "/sprawdz/Merolin.mdb"));
         QCOMPARE(kept.OpenBazaReadOnly(f.folder + "/sprawdz").status, Database::OpenStatus::Opened);
         QCOMPARE(kept.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("NAJNOWSZY"));
+
+        // A copy that is not whole is refused with a notice; the database in use stays as it is.
+        {
+            QFile bad(f.folder + "/Kopie/Merolin-2099-01-01-0000.mdb");
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+        }
+        f.msg.clear();
+        f.msg.answer({Messenger::TAK});
+        onModal([](QWidget *win) { clickChild(win, "Command1"); }, "PrzywrocKopie");   // the newest: the bad one
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY2(f.msg.lastText().startsWith("Nie przywrócono bazy danych z kopii z dnia 2099-01-01 00:00.\r"),
+                 qPrintable(f.msg.lastText()));
+        QVERIFY(f.msg.lastText().endsWith("Niczego nie zmieniono."));
+        QCOMPARE(f.msg.messages.last().iconKind, 16);
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(registerTexts(w), QStringList{"STARY"});
+        QCOMPARE(backup::copies(f.folder).size(), 4);
     }
 
     // On a server database both entries say that the server's own backup is used; nothing is copied,
