@@ -526,10 +526,19 @@ private slots:
             QVERIFY(r.window.load(dir));
             r.window.show();
             QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (1, 'PRZY KOŃCU')"));
+            // A KopiaMerolin.MDB the user made: moved aside, and the user told where.
+            QVERIFY(QFile::copy(r.state.db().filePath(), dir + "/KopiaMerolin.MDB"));
             r.msg.answer({Messenger::TAK});
             QTest::keyClick(&r.window, Qt::Key_Escape);
             QVERIFY(!r.window.isVisible());
-            QCOMPARE(r.msg.texts(), QStringList{"Czy zakończyć program ?"});
+            const QString aside = QDir(kopie).entryInfoList({"KopiaMerolin-wlasna-*"}).value(0).absoluteFilePath();
+            QVERIFY(!aside.isEmpty());
+            QCOMPARE(r.msg.texts(),
+                     (QStringList{"Czy zakończyć program ?",
+                                  QStringLiteral("Dotychczasowy plik „%1/KopiaMerolin.MDB” nie był kopią utworzoną przez "
+                                                 "program; zachowano go jako „%2”.")
+                                      .arg(dir, aside)}));
+            QVERIFY(QFile::remove(aside));
         }
         const QStringList first = QDir(kopie).entryList(QDir::Files);
         QCOMPARE(first.size(), 1);

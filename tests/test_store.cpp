@@ -449,8 +449,8 @@ private slots:
         QCOMPARE(second.OpenBaza(dir).status, Database::OpenStatus::InUse);
     }
 
-    // Ten copies are kept, newest first (copies of one minute numbered); KopiaMerolin.MDB is the newest;
-    // other files in the folder are left alone. A copy is due at the end of a run once a day.
+    // Ten copies are kept, newest first (copies of one minute numbered); KopiaMerolin.MDB is the newest
+    // (the user's own file of that name moved aside first); other files in the folder are left alone. A copy is due at the end of a run once a day.
     void copiesRotateAndFeedTheUsersCopy()
     {
         const QString dir = freshTempDir();
@@ -461,6 +461,12 @@ private slots:
         QFile note(dir + "/Kopie/notatki.txt");
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.close();
+        // The user's own KopiaMerolin.MDB is moved aside once, never written over.
+        QFile own(dir + "/kopiamerolin.mdb");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("kopia zrobiona przez użytkownika");
+        own.close();
+        const QByteArray ownHash = fileHash(own.fileName());
         const QDateTime start(QDate(2026, 12, 1), QTime(14, 5));
         QStringList made;
         for (int i = 0; i < 12; ++i) {
@@ -471,6 +477,8 @@ private slots:
             QString err;
             QVERIFY2(backup::makeCopy(db, &m, &err, at), qPrintable(err));
             QVERIFY(m.notRemoved.isEmpty());
+            QCOMPARE(m.usersCopy, dir + "/kopiamerolin.mdb");
+            QCOMPARE(m.ownCopyKept, i == 0 ? dir + "/Kopie/KopiaMerolin-wlasna-2026-12-01-1405.MDB" : QString());
             made << m.path;
             if (i == 10)
                 QCOMPARE(m.removed, QStringList{made.first()});
@@ -485,7 +493,9 @@ private slots:
         QVERIFY(all.first().size > 0);
         QVERIFY(!QFile::exists(made.at(0)) && !QFile::exists(made.at(1)));
         QVERIFY(QFile::exists(dir + "/Kopie/notatki.txt"));
-        QCOMPARE(fileHash(dir + "/KopiaMerolin.MDB"), fileHash(made.last()));
+        QCOMPARE(fileHash(dir + "/Kopie/KopiaMerolin-wlasna-2026-12-01-1405.MDB"), ownHash);
+        QCOMPARE(fileHash(dir + "/kopiamerolin.mdb"), fileHash(made.last()));
+        QVERIFY(!QFile::exists(dir + "/KopiaMerolin.MDB"));   // written in place of the one there, whatever its case
 
         // The day of the newest copy decides.
         struct Case {

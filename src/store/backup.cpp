@@ -134,6 +134,17 @@ QString freshCopyPath(const QString &folder, const QDateTime &now)
     }
 }
 
+// Whether the file holds the same bytes as one of the dated copies (other than `except`): then it is
+// a KopiaMerolin.MDB the program wrote.
+bool isOneOfTheCopies(const QString &file, const QString &databaseFolder, const QString &except)
+{
+    const qint64 size = QFileInfo(file).size();
+    for (const Copy &c : copies(databaseFolder))
+        if (c.size == size && QFileInfo(c.path) != QFileInfo(except) && sameBytes(c.path, file))
+            return true;
+    return false;
+}
+
 QString databaseFolderOf(const Database &db) { return QFileInfo(db.filePath()).absolutePath(); }
 
 bool fileDatabaseOpen(Database &db, QString *error)
@@ -328,6 +339,23 @@ bool makeCopy(Database &db, Made *made, QString *error, const QDateTime &now)
     if (out.usersCopy.isEmpty())
         out.usersCopy = QDir(folder).filePath(QLatin1String(Database::kCopyName));
     QString why;
+    if (QFileInfo::exists(out.usersCopy) && !isOneOfTheCopies(out.usersCopy, folder, out.path)) {
+        const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd-HHmm"));
+        QString aside = QDir(kopie).filePath(QStringLiteral("KopiaMerolin-wlasna-%1.MDB").arg(stamp));
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = QDir(kopie).filePath(QStringLiteral("KopiaMerolin-wlasna-%1-%2.MDB").arg(stamp).arg(n));
+        if (!QFile::rename(out.usersCopy, aside)) {
+            fail(error, QStringLiteral("Utworzono kopię „%1”, lecz nie zapisano %2: nie można przenieść dotychczasowego "
+                                       "pliku „%3” do folderu „%4”.")
+                            .arg(shown(out.path), QLatin1String(Database::kCopyName), shown(out.usersCopy), shown(kopie)));
+            if (made)
+                *made = out;
+            return false;
+        }
+        syncFolder(folder);
+        syncFolder(kopie);
+        out.ownCopyKept = aside;
+    }
     if (!placeCopyOf(out.path, out.usersCopy, &why)) {
         fail(error, QStringLiteral("Utworzono kopię „%1”, lecz nie zapisano %2: %3")
                         .arg(shown(out.path), QLatin1String(Database::kCopyName), why));

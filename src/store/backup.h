@@ -50,12 +50,15 @@ bool copyTo(Database &db, const QString &target, QString *error = nullptr);
 struct Made {
     QString path;              // the new dated copy
     QString usersCopy;         // KopiaMerolin.MDB, written from it
+    QString ownCopyKept;       // a KopiaMerolin.MDB that none of the copies is (the user's own), moved into Kopie
     QStringList removed;       // older copies removed (beyond the ten newest)
     QStringList notRemoved;    // older copies that could not be removed, with the reason
 };
 
 // A dated copy of the open database file in Kopie (made when missing), then KopiaMerolin.MDB from it,
-// then the copies beyond the ten newest removed. False with the reason when the dated copy or
+// then the copies beyond the ten newest removed. A KopiaMerolin.MDB found there that is none of the
+// copies (one the user made) is not written over: it is moved into Kopie as
+// "KopiaMerolin-wlasna-<date>-<time>.MDB", which no rotation removes. False with the reason when the dated copy or
 // KopiaMerolin.MDB could not be written (then nothing older is removed). Not for a server database.
 bool makeCopy(Database &db, Made *made, QString *error = nullptr,
               const QDateTime &now = QDateTime::currentDateTime());

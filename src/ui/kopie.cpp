@@ -40,6 +40,12 @@ QString notRemovedText(const backup::Made &made)
 {
     return QStringLiteral("Nie usunięto starszych kopii:") + kCr + made.notRemoved.join(kCr);
 }
+
+QString ownCopyText(const backup::Made &made)
+{
+    return QStringLiteral("Dotychczasowy plik „%1” nie był kopią utworzoną przez program; zachowano go jako „%2”.")
+        .arg(shown(made.usersCopy), shown(made.ownCopyKept));
+}
 } // namespace
 
 QString serverText()
@@ -81,6 +87,8 @@ void utworzTeraz(Database &db, Messenger &msg, QWidget *)
     }
     QString text = QStringLiteral("Utworzono kopię bazy danych „%1”.").arg(shown(made.path)) + kCr
                    + QStringLiteral("Zapisano ją też jako „%1”.").arg(shown(made.usersCopy));
+    if (!made.ownCopyKept.isEmpty())
+        text += kCr + ownCopyText(made);
     if (!made.notRemoved.isEmpty())
         text += kCr + notRemovedText(made);
     msg.Komunikat(text, 2, made.notRemoved.isEmpty() ? 64 : 48, kUwaga);
@@ -103,9 +111,13 @@ void przyZakonczeniu(Database &db, Messenger &msg)
         msg.beep();
         msg.Komunikat(QStringLiteral("Nie utworzono kopii bazy danych przy zakończeniu programu.") + kCr + err, 2, 16,
                       kUwaga);
-    } else if (!made.notRemoved.isEmpty()) {
-        msg.Komunikat(notRemovedText(made), 2, 48, kUwaga);
+        return;
     }
+    // Said once: where the user's own file went.
+    if (!made.ownCopyKept.isEmpty())
+        msg.Komunikat(ownCopyText(made), 2, 64, kUwaga);
+    if (!made.notRemoved.isEmpty())
+        msg.Komunikat(notRemovedText(made), 2, 48, kUwaga);
 }
 
 bool przywroc(Database &db, Messenger &msg, const QString &folder, QWidget *parent)
