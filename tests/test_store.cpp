@@ -554,7 +554,8 @@ private slots:
             f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
         }
         const QByteArray current = fileHash(dir + "/Merolin.mdb");
-        QString kept, err;
+        backup::Kept kept;
+        QString err;
         QVERIFY(!backup::restore(db, broken, &kept, &err));
         QVERIFY2(err.endsWith("Niczego nie zmieniono."), qPrintable(err));
         QVERIFY(db.isOpen());
@@ -563,7 +564,8 @@ private slots:
 
         const QDateTime at(QDate(2026, 12, 3), QTime(9, 30));
         QVERIFY2(backup::restore(db, m.path, &kept, &err, at), qPrintable(err));
-        QCOMPARE(kept, dir + "/Kopie/Merolin-2026-12-03-0930.mdb");
+        QCOMPARE(kept.path, dir + "/Kopie/Merolin-2026-12-03-0930.mdb");
+        QVERIFY(!kept.damaged);
         QVERIFY(db.isOpen());
         QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("STARY"));
         QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF) VALUES (2, 'PO')"));
@@ -573,9 +575,21 @@ private slots:
         QVERIFY(QFile::exists(m.path));
 
         // The data the restore replaced are in the kept copy.
-        QVERIFY2(backup::restore(db, kept, nullptr, &err, at), qPrintable(err));
+        QVERIFY2(backup::restore(db, kept.path, nullptr, &err, at), qPrintable(err));
         QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("NOWY"));
         QCOMPARE(backup::copies(dir).first().path, dir + "/Kopie/Merolin-2026-12-03-0930-2.mdb");
+
+        // A damaged file in use (the reason to restore) is kept beside the database, not among the copies.
+        fillChecks(db);
+        db.close();
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        zeroMiddlePages(dir + "/Merolin.mdb", true);
+        QVERIFY2(backup::restore(db, m.path, &kept, &err, at), qPrintable(err));
+        QVERIFY(kept.damaged);
+        QCOMPARE(kept.path, dir + "/Merolin-uszkodzona-20261203-093000.mdb");
+        QVERIFY(!backup::verify(kept.path));
+        QCOMPARE(backup::copies(dir).size(), 4);
+        QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("STARY"));
     }
 
     // One program at a time on a file: a second one is refused (and changes nothing) until the

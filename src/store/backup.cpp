@@ -258,16 +258,16 @@ bool verify(const QString &path, QString *error)
     return false;
 }
 
-bool copyTo(Database &db, const QString &target, QString *error)
+namespace {
+// The engine's online backup of the open database into `temp` (made anew) and written to the disk; not
+// checked yet. `target` names the copy in a message.
+bool onlineCopy(Database &db, const QString &temp, const QString &target, QString *error)
 {
-    if (!fileDatabaseOpen(db, error))
-        return false;
     sqlite3 *source = engineHandle(db);
     if (!source) {
         fail(error, QStringLiteral("Sterownik bazy danych nie udostępnia kopiowania."));
         return false;
     }
-    const QString temp = target + kTempSuffix;
     removeTemp(temp);
     sqlite3 *dest = nullptr;
     QString why;
@@ -313,6 +313,17 @@ bool copyTo(Database &db, const QString &target, QString *error)
         fail(error, QStringLiteral("Nie można zapisać pliku „%1” na dysku.").arg(shown(temp)));
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool copyTo(Database &db, const QString &target, QString *error)
+{
+    if (!fileDatabaseOpen(db, error))
+        return false;
+    const QString temp = target + kTempSuffix;
+    if (!onlineCopy(db, temp, target, error))
+        return false;
     if (!verify(temp, error) || !replaceFile(temp, target, error)) {
         removeTemp(temp);
         return false;
@@ -386,7 +397,7 @@ bool dueAtExit(const QString &databaseFolder, const QDate &today)
     return all.isEmpty() || all.first().made.date() != today;
 }
 
-bool restore(Database &db, const QString &copy, QString *keptAs, QString *error, const QDateTime &now)
+bool restore(Database &db, const QString &copy, Kept *kept, QString *error, const QDateTime &now)
 {
     if (!fileDatabaseOpen(db, error))
         return false;
@@ -402,14 +413,27 @@ bool restore(Database &db, const QString &copy, QString *keptAs, QString *error,
         fail(error, QStringLiteral("Nie można utworzyć folderu „%1”. Niczego nie zmieniono.").arg(shown(kopie)));
         return false;
     }
-    // The data in use now are kept first, as a copy like the others.
-    const QString kept = freshCopyPath(kopie, now);
-    if (!copyTo(db, kept, &why)) {
+    // The data in use now are kept first, as a copy like the others; a file found damaged (the reason to
+    // restore, perhaps) is kept beside the database under the name a damaged file gets, not among the copies.
+    Kept keptNow{freshCopyPath(kopie, now), false};
+    const QString temp = keptNow.path + kTempSuffix;
+    if (!onlineCopy(db, temp, keptNow.path, &why)) {
         fail(error, QStringLiteral("Nie zachowano bieżącej bazy danych: ") + why + QStringLiteral(" Niczego nie zmieniono."));
         return false;
     }
-    if (keptAs)
-        *keptAs = kept;
+    if (!verify(temp)) {
+        const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        keptNow = {QDir(folder).filePath(QStringLiteral("Merolin-uszkodzona-%1.mdb").arg(stamp)), true};
+        for (int n = 2; QFileInfo::exists(keptNow.path); ++n)
+            keptNow.path = QDir(folder).filePath(QStringLiteral("Merolin-uszkodzona-%1-%2.mdb").arg(stamp).arg(n));
+    }
+    if (!replaceFile(temp, keptNow.path, &why)) {
+        removeTemp(temp);
+        fail(error, QStringLiteral("Nie zachowano bieżącej bazy danych: ") + why + QStringLiteral(" Niczego nie zmieniono."));
+        return false;
+    }
+    if (kept)
+        *kept = keptNow;
     // Staged beside the database, so that the last step is one rename on the same file system.
     const QString staged = file + kTempSuffix;
     removeTemp(staged);

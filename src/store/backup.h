@@ -67,12 +67,20 @@ bool makeCopy(Database &db, Made *made, QString *error = nullptr,
 // on `today`.
 bool dueAtExit(const QString &databaseFolder, const QDate &today = QDate::currentDate());
 
+// Where restore() kept the data it replaced.
+struct Kept {
+    QString path;
+    bool damaged = false;   // the file in use was damaged: kept as Merolin-uszkodzona-<date>-<time>.mdb
+                            // beside the database, not among the copies
+};
+
 // Puts the copy in place of the open database file. The copy is checked first (verify) and nothing is
-// changed when it is not whole; the current file is then kept as a dated copy in Kopie (*keptAs), the
-// program's connection closed, the copy put in place under a temporary name and renamed over the
-// database, and the database opened again. False with the reason when it could not be done: the
-// database is then the file as it was, open again when that was possible (db.isOpen() tells).
-bool restore(Database &db, const QString &copy, QString *keptAs, QString *error = nullptr,
+// changed when it is not whole; the current file is then kept as a dated copy in Kopie (*kept; a
+// damaged one beside the database instead), the program's connection closed, the copy put in place
+// under a temporary name and renamed over the database, and the database opened again. False with the
+// reason when it could not be done: the database is then the file as it was, open again when that was
+// possible (db.isOpen() tells).
+bool restore(Database &db, const QString &copy, Kept *kept, QString *error = nullptr,
              const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace backup

@@ -142,7 +142,8 @@ bool przywroc(Database &db, Messenger &msg, const QString &folder, QWidget *pare
     }
     if (chosen.isEmpty())
         return false;
-    QString kept, err;
+    backup::Kept kept;
+    QString err;
     bool ok;
     {
         BusyCursor busy;
@@ -157,7 +158,9 @@ bool przywroc(Database &db, Messenger &msg, const QString &folder, QWidget *pare
         return !db.isOpen();
     }
     msg.Komunikat(QStringLiteral("Przywrócono bazę danych z kopii z dnia %1.").arg(when) + kCr
-                      + QStringLiteral("Poprzednią bazę danych zachowano jako kopię „%1”.").arg(shown(kept)),
+                      + (kept.damaged ? QStringLiteral("Poprzednia baza danych była uszkodzona; zachowano ją jako „%1”.")
+                                      : QStringLiteral("Poprzednią bazę danych zachowano jako kopię „%1”."))
+                            .arg(shown(kept.path)),
                   2, 64, kUwaga);
     return true;
 }
