@@ -245,11 +245,12 @@ bool verify(const QString &path, QString *error)
         const QString verdict = value("PRAGMA integrity_check(1)");
         if (finding.isEmpty() && verdict != QLatin1String("ok"))
             finding = verdict;
-        if (finding.isEmpty()
-            && value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'baza'")
-                   != QLatin1String("1")
-            && finding.isEmpty())
-            finding = QStringLiteral("brak rejestru czujników (tablicy Baza)");
+        if (finding.isEmpty()) {
+            const QString tables =
+                value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'baza'");
+            if (finding.isEmpty() && tables != QLatin1String("1"))
+                finding = QStringLiteral("brak rejestru czujników (tablicy Baza)");
+        }
     }
     sqlite3_close(conn);
     if (finding.isEmpty())
