@@ -1,14 +1,20 @@
-// Start-up, the database folder, the data-source menu and the three ways of leaving the program.
+// Start-up, the database folder, the data-source menu, the three ways of leaving the program and the
+// backups of the database file.
 #include "app/appstate.h"
 #include "app/merolin.h"
+#include "app/gaugelistmodel.h"
+#include "app/registerview.h"
 #include "app/startup.h"
 #include "fixture.h"
 #include "measure/portmapping.h"
 #include "modaldriver.h"
 #include "scriptedmessenger.h"
 #include "testenv.h"
+#include "backends.h"
+#include "ui/kopie.h"
 
 #include <QAction>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -93,6 +99,26 @@ void setSettings(const QString &folder, const Record &r)
     Database db;
     QVERIFY(db.OpenBaza(folder).ok());
     QVERIFY(db.update("Glowica", r, QString(), QVariant()));
+}
+
+// The menu entry of the main window with this text.
+QAction *menuEntry(Merolin &w, const QString &text)
+{
+    for (QAction *a : w.findChildren<QAction *>())
+        if (a->text() == text)
+            return a;
+    qFatal("no menu entry %s", qPrintable(text));
+    return nullptr;
+}
+
+// The factory numbers the register shows, top to bottom.
+QStringList registerTexts(Merolin &w)
+{
+    QStringList out;
+    const GaugeListModel *m = w.registerView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cellText(r, 1);
+    return out;
 }
 
 } // namespace
@@ -487,6 +513,191 @@ private slots:
         Run next;
         QVERIFY(next.window.load());
         QCOMPARE(next.state.settings.DatabaseFolder, empty);
+    }
+
+    // A copy at the end of a run, at most once a day (the day of the newest copy decides), whether the
+    // window is closed or "Koniec" is chosen; a copy that cannot be made is told and the program ends.
+    void backupAtExitOnceADay()
+    {
+        const QString dir = freshTempDir();
+        const QString kopie = dir + "/Kopie";
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            r.window.show();
+            QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (1, 'PRZY KOŃCU')"));
+            // A KopiaMerolin.MDB the user made: moved aside, and the user told where.
+            QVERIFY(QFile::copy(r.state.db().filePath(), dir + "/KopiaMerolin.MDB"));
+            r.msg.answer({Messenger::TAK});
+            QTest::keyClick(&r.window, Qt::Key_Escape);
+            QVERIFY(!r.window.isVisible());
+            const QString aside = QDir(kopie).entryInfoList({"KopiaMerolin-wlasna-*"}).value(0).absoluteFilePath();
+            QVERIFY(!aside.isEmpty());
+            QCOMPARE(r.msg.texts(),
+                     (QStringList{"Czy zakończyć program ?",
+                                  QStringLiteral("Dotychczasowy plik „%1/KopiaMerolin.MDB” nie był kopią utworzoną przez "
+                                                 "program; zachowano go jako „%2”.")
+                                      .arg(dir, aside)}));
+            QVERIFY(QFile::remove(aside));
+        }
+        const QStringList first = QDir(kopie).entryList(QDir::Files);
+        QCOMPARE(first.size(), 1);
+        QVERIFY(first.first().startsWith("Merolin-" + QDate::currentDate().toString("yyyy-MM-dd") + "-"));
+        QVERIFY(QFile::exists(dir + "/KopiaMerolin.MDB"));
+        auto leaveWithKoniec = [&](int copiesAfter) {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            r.window.actKoniec->trigger();
+            QCOMPARE(r.ended, 1);
+            QCOMPARE(QDir(kopie).entryList(QDir::Files).size(), copiesAfter);
+            QVERIFY(r.msg.messages.isEmpty());
+        };
+        leaveWithKoniec(1);   // one a day
+        // The newest copy is of yesterday: a copy is due again.
+        QVERIFY(QFile::rename(kopie + "/" + first.first(),
+                              kopie + "/Merolin-" + QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + "-1200.mdb"));
+        leaveWithKoniec(2);
+
+        // No place for the copies: the user is told, the program ends all the same.
+        QVERIFY(QDir(kopie).removeRecursively());
+        QFile blocker(kopie);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Run r;
+        QVERIFY(r.window.load(dir));
+        r.window.actKoniec->trigger();
+        QCOMPARE(r.ended, 1);
+        QCOMPARE(r.msg.texts().size(), 1);
+        QVERIFY2(r.msg.lastText().startsWith("Nie utworzono kopii bazy danych przy zakończeniu programu.\r"
+                                             "Nie można utworzyć folderu"),
+                 qPrintable(r.msg.lastText()));
+        QCOMPARE(r.msg.messages.last().iconKind, 16);
+    }
+
+    // "Utwórz kopię teraz" writes KopiaMerolin.MDB, which start-up puts in place of a missing database.
+    void startupRestoresACopyTheProgramMade()
+    {
+        const QString dir = freshTempDir();
+        {
+            Run r;
+            QVERIFY(r.window.load(dir));
+            QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF, Zakres, Skok) VALUES (1, 'Z KOPII', 10, 100)"));
+            menuEntry(r.window, "Utwórz kopię teraz")->trigger();
+            QCOMPARE(r.msg.messages.size(), 1);
+            const QString copy = QDir(dir + "/Kopie").entryInfoList(QDir::Files).value(0).absoluteFilePath();
+            QCOMPARE(r.msg.lastText(), QStringLiteral("Utworzono kopię bazy danych „%1”.\rZapisano ją też jako „%2”.")
+                                           .arg(copy, dir + "/KopiaMerolin.MDB"));
+            QCOMPARE(r.msg.messages.last().iconKind, 64);
+            QVERIFY(r.state.db().exec("INSERT INTO Baza (ID, NumerF) VALUES (2, 'PO KOPII')"));
+        }
+        QVERIFY(QFile::remove(dir + "/Merolin.mdb"));
+        Run r;
+        QVERIFY(r.window.load(dir));
+        r.window.activationStep();
+        QCOMPARE(registerTexts(r.window), QStringList{"Z KOPII"});
+        QVERIFY2(r.msg.messages.isEmpty(), qPrintable(r.msg.texts().join("|")));
+    }
+
+    // "Przywróć kopię…": the copies listed newest first with date and size, the one clicked restored after
+    // the question (NIE keeps the window open), the data in use kept as a copy, the register showing the
+    // restored data. Cancelling, or no copy at all, changes nothing.
+    void restoreAChosenCopy()
+    {
+        Fixture f;
+        f.addGauge(Record().set("NumerF", "STARY"));
+        Merolin &w = f.window();
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QCOMPARE(f.msg.lastText(), QStringLiteral("Brak kopii bazy danych w folderze „%1/Kopie”.").arg(f.folder));
+
+        menuEntry(w, "Utwórz kopię teraz")->trigger();
+        QVERIFY(f.db().exec("UPDATE Baza SET NumerF = 'NOWY'"));
+        menuEntry(w, "Utwórz kopię teraz")->trigger();
+        QVERIFY(f.db().exec("UPDATE Baza SET NumerF = 'NAJNOWSZY'"));
+        w.activationStep();
+        QCOMPARE(registerTexts(w), QStringList{"NAJNOWSZY"});
+
+        onModal([](QWidget *win) { clickChild(win, "Command2"); }, "PrzywrocKopie");
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(registerTexts(w), QStringList{"NAJNOWSZY"});
+
+        f.msg.clear();
+        f.msg.answer({Messenger::NIE, Messenger::TAK});
+        const QVector<backup::Copy> before = backup::copies(f.folder);
+        QCOMPARE(before.size(), 2);
+        onModal([&](QWidget *win) {
+            auto *window = qobject_cast<PrzywrocKopie *>(win);
+            QVERIFY(window);
+            QTreeWidget *list = window->Lista;
+            QCOMPARE(list->topLevelItemCount(), 2);
+            for (int i = 0; i < 2; ++i) {
+                QCOMPARE(list->topLevelItem(i)->text(0), kopie::shownDate(before[i]));
+                QVERIFY(list->topLevelItem(i)->text(1).endsWith(" kB"));
+            }
+            // The older copy (the first one made) is clicked.
+            const QRect row = list->visualItemRect(list->topLevelItem(1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            clickChild(win, "Command1");
+            QVERIFY(win->isVisible());   // NIE
+            clickChild(win, "Command1");
+        }, "PrzywrocKopie");
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        const QString question = QStringLiteral("Czy przywrócić bazę danych z kopii z dnia %1 ?\rBieżąca baza danych "
+                                                "zostanie najpierw zachowana jako kopia.")
+                                     .arg(kopie::shownDate(before[1]));
+        QCOMPARE(f.msg.texts().mid(0, 2), (QStringList{question, question}));
+        QVERIFY(f.msg.messages.at(0).defaultNie);
+        const QVector<backup::Copy> after = backup::copies(f.folder);
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(f.msg.lastText(), QStringLiteral("Przywrócono bazę danych z kopii z dnia %1.\rPoprzednią bazę danych "
+                                                  "zachowano jako kopię „%2”.")
+                                       .arg(kopie::shownDate(before[1]), after.first().path));
+        QCOMPARE(registerTexts(w), QStringList{"STARY"});
+        QCOMPARE(f.db().filePath(), f.folder + "/Merolin.mdb");
+        // The data replaced are in the copy kept.
+        Database kept;
+        QVERIFY(QDir().mkpath(f.folder + "/sprawdz"));
+        QVERIFY(QFile::copy(after.first().path, f.folder + "/sprawdz/Merolin.mdb"));
+        QCOMPARE(kept.OpenBazaReadOnly(f.folder + "/sprawdz").status, Database::OpenStatus::Opened);
+        QCOMPARE(kept.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("NAJNOWSZY"));
+
+        // A copy that is not whole is refused with a notice; the database in use stays as it is.
+        {
+            QFile bad(f.folder + "/Kopie/Merolin-2099-01-01-0000.mdb");
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+        }
+        f.msg.clear();
+        f.msg.answer({Messenger::TAK});
+        onModal([](QWidget *win) { clickChild(win, "Command1"); }, "PrzywrocKopie");   // the newest: the bad one
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY2(f.msg.lastText().startsWith("Nie przywrócono bazy danych z kopii z dnia 2099-01-01 00:00.\r"),
+                 qPrintable(f.msg.lastText()));
+        QVERIFY(f.msg.lastText().endsWith("Niczego nie zmieniono."));
+        QCOMPARE(f.msg.messages.last().iconKind, 16);
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(registerTexts(w), QStringList{"STARY"});
+        QCOMPARE(backup::copies(f.folder).size(), 4);
+    }
+
+    // On a server database both entries say that the server's own backup is used; nothing is copied,
+    // not at the end of the run either.
+    void backupEntriesOnAServer()
+    {
+        SERVER_DATABASE(server);
+        Fixture f(server);
+        Merolin &w = f.window();
+        w.show();
+        menuEntry(w, "Utwórz kopię teraz")->trigger();
+        menuEntry(w, "Przywróć kopię…")->trigger();
+        QCOMPARE(f.msg.texts(), (QStringList{kopie::serverText(), kopie::serverText()}));
+        QVERIFY(kopie::serverText().contains("pg_dump"));
+        QVERIFY(w.close());
+        QCOMPARE(f.msg.texts().size(), 2);
+        QCOMPARE(QDir(f.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // Every mode of the command line runs where there is no display at all.

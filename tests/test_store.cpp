@@ -1,7 +1,8 @@
 // The store on both engines (the database file and the PostgreSQL server): schema of a new
 // database, upgrade of an older one, the data defaults, identities, conversions and transactions;
-// and, for the file, restoring the user's copy and refusing files that are not its database.
+// and, for the file, restoring the user's copy, refusing files that are not its database, and its dated backups.
 #include "backends.h"
+#include "store/backup.h"
 #include "store/checks.h"
 #include "store/database.h"
 #include "store/deviations.h"
@@ -14,6 +15,7 @@
 #include "testenv.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +23,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -382,6 +388,208 @@ private slots:
         Database db;
         QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
         QCOMPARE(db.selectOne("SELECT count(*) AS n FROM Baza")->integer("n"), 400);
+    }
+
+    // A copy is made while the program holds the file and another connection is in the middle of a
+    // large write (part of it already in the file): the copy waits for the commit and is a whole
+    // database with the data, never half of the write.
+    void backupWhileHeldAndWritten()
+    {
+        const QString dir = freshTempDir();
+        fillRegister(dir);
+        Database db;
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        const QByteArray path = QFile::encodeName(dir + "/Merolin.mdb");
+        std::promise<void> midWrite;
+        std::thread writer([&] {
+            sqlite3 *w = nullptr;
+            sqlite3_open_v2(path.constData(), &w, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(w, 5000);
+            // A small cache makes the engine write pages of the transaction into the file before the commit.
+            sqlite3_exec(w, "PRAGMA cache_size = 10; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (int i = 1; i <= 2000; ++i)
+                sqlite3_exec(w, QStringLiteral("INSERT INTO Baza (ID, NumerF, Producent) VALUES (%1, 'W', '%2')")
+                                    .arg(1000 + i).arg(QString(200, QLatin1Char('x'))).toUtf8().constData(),
+                             nullptr, nullptr, nullptr);
+            midWrite.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            sqlite3_exec(w, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(w);
+        });
+        midWrite.get_future().wait();
+        // The write holds the file: a plain reader is refused meanwhile.
+        sqlite3 *look = nullptr;
+        sqlite3_open_v2(path.constData(), &look, SQLITE_OPEN_READONLY, nullptr);
+        const int lookRc = sqlite3_exec(look, "SELECT count(*) FROM Baza", nullptr, nullptr, nullptr);
+        sqlite3_close(look);
+
+        backup::Made made;
+        QString err;
+        const bool ok = backup::makeCopy(db, &made, &err);
+        writer.join();
+        QCOMPARE(lookRc, SQLITE_BUSY);
+        QVERIFY2(ok, qPrintable(err));
+        QVERIFY2(backup::verify(made.path, &err), qPrintable(err));
+        QCOMPARE(QFileInfo(made.path).absolutePath(), dir + "/Kopie");
+        QCOMPARE(made.usersCopy, dir + "/KopiaMerolin.MDB");
+        QCOMPARE(fileHash(made.usersCopy), fileHash(made.path));
+        {
+            QSqlDatabase r = QSqlDatabase::addDatabase("QSQLITE", "backup-reader");
+            r.setDatabaseName(made.path);
+            QVERIFY(r.open());
+            QSqlQuery q(r);
+            QVERIFY(q.exec("SELECT count(*) FROM Baza") && q.next());
+            QCOMPARE(q.value(0).toInt(), 2400);
+        }
+        QSqlDatabase::removeDatabase("backup-reader");
+        // No journal or temporary file is left beside the copies, and the program kept the file for itself.
+        QCOMPARE(QDir(dir + "/Kopie").entryList(QDir::Files), QStringList{QFileInfo(made.path).fileName()});
+        QVERIFY(!QFile::exists(made.usersCopy + ".tmp"));
+        Database second;
+        QCOMPARE(second.OpenBaza(dir).status, Database::OpenStatus::InUse);
+    }
+
+    // Ten copies are kept, newest first (copies of one minute numbered); KopiaMerolin.MDB is the newest
+    // (the user's own file of that name moved aside first); other files in the folder are left alone. A copy is due at the end of a run once a day.
+    void copiesRotateAndFeedTheUsersCopy()
+    {
+        const QString dir = freshTempDir();
+        Database db;
+        QVERIFY(startFresh(db, dir));
+        QVERIFY(backup::dueAtExit(dir, QDate(2026, 12, 13)));   // no copy yet
+        QVERIFY(QDir().mkpath(dir + "/Kopie"));
+        QFile note(dir + "/Kopie/notatki.txt");
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        // The user's own KopiaMerolin.MDB is moved aside once, never written over.
+        QFile own(dir + "/kopiamerolin.mdb");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("kopia zrobiona przez użytkownika");
+        own.close();
+        const QByteArray ownHash = fileHash(own.fileName());
+        const QDateTime start(QDate(2026, 12, 1), QTime(14, 5));
+        QStringList made;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF) VALUES (?, ?)", {i + 1, QStringLiteral("F%1").arg(i + 1)}));
+            // Two copies within one minute at the end.
+            const QDateTime at = i < 11 ? start.addDays(i) : start.addDays(10).addSecs(30);
+            backup::Made m;
+            QString err;
+            QVERIFY2(backup::makeCopy(db, &m, &err, at), qPrintable(err));
+            QVERIFY(m.notRemoved.isEmpty());
+            QCOMPARE(m.usersCopy, dir + "/kopiamerolin.mdb");
+            QCOMPARE(m.ownCopyKept, i == 0 ? dir + "/Kopie/KopiaMerolin-wlasna-2026-12-01-1405.MDB" : QString());
+            made << m.path;
+            if (i == 10)
+                QCOMPARE(m.removed, QStringList{made.first()});
+        }
+        QCOMPARE(QFileInfo(made.last()).fileName(), QStringLiteral("Merolin-2026-12-11-1405-2.mdb"));
+        const QVector<backup::Copy> all = backup::copies(dir);
+        QCOMPARE(all.size(), 10);
+        QCOMPARE(all.first().path, made.last());
+        QCOMPARE(all.first().sequence, 2);
+        QCOMPARE(all.last().path, made.at(2));
+        QCOMPARE(all.last().made, QDateTime(QDate(2026, 12, 3), QTime(14, 5)));
+        QVERIFY(all.first().size > 0);
+        QVERIFY(!QFile::exists(made.at(0)) && !QFile::exists(made.at(1)));
+        QVERIFY(QFile::exists(dir + "/Kopie/notatki.txt"));
+        QCOMPARE(fileHash(dir + "/Kopie/KopiaMerolin-wlasna-2026-12-01-1405.MDB"), ownHash);
+        QCOMPARE(fileHash(dir + "/kopiamerolin.mdb"), fileHash(made.last()));
+        QVERIFY(!QFile::exists(dir + "/KopiaMerolin.MDB"));   // written in place of the one there, whatever its case
+
+        // The day of the newest copy decides.
+        struct Case {
+            QDate today;
+            bool due;
+        };
+        for (const Case &c : {Case{QDate(2026, 12, 11), false}, Case{QDate(2026, 12, 12), true},
+                              Case{QDate(2026, 12, 10), true}})
+            QCOMPARE(backup::dueAtExit(dir, c.today), c.due);
+        // Names that are not the program's copies are not copies.
+        for (const char *name : {"Merolin-2026-12-13.mdb", "Merolin-2026-13-01-1200.mdb", "Kopia-2026-12-13-1405.mdb",
+                                 "Merolin-2026-12-13-1405.mdb.tmp"})
+            QVERIFY2(!backup::parseCopyName(name), name);
+    }
+
+    // A copy that is not whole never replaces KopiaMerolin.MDB, is not kept, and nothing older is removed.
+    void damagedDatabaseGivesNoCopy()
+    {
+        const QString dir = freshTempDir();
+        const QString path = dir + "/Merolin.mdb";
+        {
+            Database db;
+            QVERIFY(startFresh(db, dir));
+            fillChecks(db);
+            backup::Made m;
+            QVERIFY(backup::makeCopy(db, &m, nullptr, QDateTime(QDate(2026, 12, 1), QTime(8, 0))));
+        }
+        const QByteArray usersCopy = fileHash(dir + "/KopiaMerolin.MDB");
+        Database db;
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        zeroMiddlePages(path, true);
+        backup::Made m;
+        QString err;
+        QVERIFY(!backup::makeCopy(db, &m, &err));
+        QVERIFY2(err.contains("nie jest całą bazą danych programu"), qPrintable(err));
+        QCOMPARE(fileHash(dir + "/KopiaMerolin.MDB"), usersCopy);
+        QCOMPARE(QDir(dir + "/Kopie").entryList(QDir::Files), QStringList{"Merolin-2026-12-01-0800.mdb"});
+    }
+
+    // Restoring keeps the current data as a dated copy, puts the chosen one in place and opens it
+    // again (held for this program); a copy that is not whole changes nothing.
+    void restoreKeepsTheCurrentFile()
+    {
+        const QString dir = freshTempDir();
+        Database db;
+        QVERIFY(startFresh(db, dir));
+        QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF) VALUES (1, 'STARY')"));
+        backup::Made m;
+        QVERIFY(backup::makeCopy(db, &m, nullptr, QDateTime(QDate(2026, 12, 1), QTime(8, 0))));
+        QVERIFY(db.exec("UPDATE Baza SET NumerF = 'NOWY'"));
+
+        const QString broken = dir + "/Kopie/Merolin-2026-12-02-0800.mdb";
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+        }
+        const QByteArray current = fileHash(dir + "/Merolin.mdb");
+        backup::Kept kept;
+        QString err;
+        QVERIFY(!backup::restore(db, broken, &kept, &err));
+        QVERIFY2(err.endsWith("Niczego nie zmieniono."), qPrintable(err));
+        QVERIFY(db.isOpen());
+        QCOMPARE(fileHash(dir + "/Merolin.mdb"), current);
+        QCOMPARE(backup::copies(dir).size(), 2);
+
+        const QDateTime at(QDate(2026, 12, 3), QTime(9, 30));
+        QVERIFY2(backup::restore(db, m.path, &kept, &err, at), qPrintable(err));
+        QCOMPARE(kept.path, dir + "/Kopie/Merolin-2026-12-03-0930.mdb");
+        QVERIFY(!kept.damaged);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("STARY"));
+        QVERIFY(db.exec("INSERT INTO Baza (ID, NumerF) VALUES (2, 'PO')"));
+        Database second;
+        QCOMPARE(second.OpenBaza(dir).status, Database::OpenStatus::InUse);
+        QVERIFY(!QFile::exists(dir + "/Merolin.mdb.tmp"));
+        QVERIFY(QFile::exists(m.path));
+
+        // The data the restore replaced are in the kept copy.
+        QVERIFY2(backup::restore(db, kept.path, nullptr, &err, at), qPrintable(err));
+        QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("NOWY"));
+        QCOMPARE(backup::copies(dir).first().path, dir + "/Kopie/Merolin-2026-12-03-0930-2.mdb");
+
+        // A damaged file in use (the reason to restore) is kept beside the database, not among the copies.
+        fillChecks(db);
+        db.close();
+        QCOMPARE(db.OpenBaza(dir).status, Database::OpenStatus::Opened);
+        zeroMiddlePages(dir + "/Merolin.mdb", true);
+        QVERIFY2(backup::restore(db, m.path, &kept, &err, at), qPrintable(err));
+        QVERIFY(kept.damaged);
+        QCOMPARE(kept.path, dir + "/Merolin-uszkodzona-20261203-093000.mdb");
+        QVERIFY(!backup::verify(kept.path));
+        QCOMPARE(backup::copies(dir).size(), 4);
+        QCOMPARE(db.selectOne("SELECT NumerF FROM Baza")->text("NumerF"), QStringLiteral("STARY"));
     }
 
     // One program at a time on a file: a second one is refused (and changes nothing) until the

@@ -15,6 +15,7 @@
 #include "measure/glowica.h"
 #include "print/printcommands.h"
 #include "ui/dialogwindow.h"
+#include "ui/kopie.h"
 #include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
@@ -253,6 +254,7 @@ void Merolin::buildMenu()
     actKoniec = act(czujniki, QStringLiteral("&Koniec"), [this] {
         // The settings record is not written; the window's place is the user's own setting.
         storeWindowGeometry();
+        kopie::przyZakonczeniu(m_state.db(), m_state.msg());
         endProgram();
     }, false);
     actKoniec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -293,6 +295,18 @@ void Merolin::buildMenu()
     actTekstSwiadectwa = act(ust, QStringLiteral("&Tekst świadectwa"), [this] { printing::TekstSwiadectwa(m_state.handOver, m_state.settings, this); });
     actBazaDanych = act(ust, QStringLiteral("Baza danych"), [this] { bazaDanych(); }, false);
     actImportuj = act(ust, QStringLiteral("Importuj bazę poprzedniego programu…"), [this] { importujBaze(); }, false);
+    // Backups of the database file; a restored file is opened as start-up opens one.
+    ust->addSeparator();
+    act(ust, QStringLiteral("Utwórz kopię teraz"), [this] { kopie::utworzTeraz(m_state.db(), m_state.msg(), this); },
+        false);
+    act(ust, QStringLiteral("Przywróć kopię…"), [this] {
+        if (kopie::przywroc(m_state.db(), m_state.msg(), m_state.DatabaseFolder, this) && !startup::RunFirst(m_state)
+            && !openUntilUsable()) {
+            endProgram();
+            return;
+        }
+        activationStep();
+    }, false);
 
     actInformacje = mb->addAction(QStringLiteral("&Informacje"));
     connect(actInformacje, &QAction::triggered, this, [this] { command([this] { showAbout(); }); });
@@ -611,6 +625,7 @@ void Merolin::closeEvent(QCloseEvent *e)
 {
     storeSettingsAtExit();
     storeWindowGeometry();
+    kopie::przyZakonczeniu(m_state.db(), m_state.msg());
     e->accept();
 }
 
