@@ -300,7 +300,7 @@ void Merolin::buildMenu()
     act(ust, QStringLiteral("Utwórz kopię teraz"), [this] { kopie::utworzTeraz(m_state.db(), m_state.msg(), this); },
         false);
     act(ust, QStringLiteral("Przywróć kopię…"), [this] {
-        if (kopie::przywroc(m_state.db(), m_state.msg(), m_state.DatabaseFolder, this) && !startup::RunFirst(m_state)
+        if (kopie::przywroc(m_state.db(), m_state.msg(), m_state.settings.DatabaseFolder, this) && !startup::RunFirst(m_state)
             && !openUntilUsable()) {
             endProgram();
             return;
