@@ -484,6 +484,8 @@ private slots:
         }
         QCOMPARE(parse(readAll(dccDir + "/14-2026.xml")).texts.value("coreData/uniqueIdentifier"), QString("14/2026"));
 
+        // Certificates and reports are recorded as issues, which needs the file free of the program.
+        f.db().close();
         r = runProgram({base, f.folder, "--pdf-dir", pdfDir, "--certificate", "--check", QString::number(a), "--check",
                         QString::number(c), "--check", "999"});
         QCOMPARE(r.code, 3);

@@ -208,10 +208,13 @@ private slots:
             QCOMPARE(win->Grid1->item(0, 0)->text(), QString("1"));
             QCOMPARE(win->Grid1->item(1, 0)->text(), QString("2"));
             QCOMPARE(win->Grid1->item(1, 1)->text(), QStringLiteral("świadectwo"));
-            QCOMPARE(win->Grid1->item(1, 2)->text(),
+            QCOMPARE(win->Grid1->item(1, 2)->text(), QString("2027-02-01"));
+            QCOMPARE(win->Grid1->item(1, 3)->text(),
                      list[1].time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss"));
-            QCOMPARE(win->Grid1->item(1, 3)->text(), issued::osUser() + "@" + issued::station());
-            QCOMPARE(win->Grid1->item(1, 4)->text(), list[1].digest);
+            QCOMPARE(win->Grid1->item(1, 4)->text(), issued::osUser() + "@" + issued::station());
+            QCOMPARE(win->Grid1->item(1, 5)->text(), list[1].digest);
+            if (const QString dir = qEnvironmentVariable("MEROLIN_GRAB_DIR"); !dir.isEmpty())
+                w->grab().save(dir + "/wydania.png");
             clickChild(w, "Command2");
         }, "Wydania");
         f.window().actWydania->trigger();
@@ -283,6 +286,8 @@ private slots:
         db.close();
         r = runProgram(base + cert + QStringList{"--pdf", c, "--print-date", "2027-03-03"});
         QCOMPARE(r.code, 0);
+        if (const QString keep = qEnvironmentVariable("MEROLIN_KEEP_PDF"); !keep.isEmpty())
+            QFile::copy(c, keep);
         const QString text = pdfText(c);
         QVERIFY2(text.contains("Wydanie 2 – zastępuje wydanie z dnia 2027-01-15"), qPrintable(text));
         QVERIFY(text.contains("2027-03-03"));

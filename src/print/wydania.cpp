@@ -31,10 +31,10 @@ Wydania::Wydania(Database &db, FormHost &host, qint64 IDid, const OwnFiles &own,
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
-    Grid1 = new QTableWidget(0, 5, this);
+    Grid1 = new QTableWidget(0, 6, this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setHorizontalHeaderLabels({QStringLiteral("Wydanie"), QStringLiteral("Dokument"),
-                                      QStringLiteral("Czas wydania"), QStringLiteral("Wydał (użytkownik@stanowisko)"),
+                                      QStringLiteral("Data wydruku"), QStringLiteral("Czas wydania"), QStringLiteral("Wydał (użytkownik@stanowisko)"),
                                       QStringLiteral("Skrót SHA-256 dokumentu")});
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,7 +54,7 @@ Wydania::Wydania(Database &db, FormHost &host, qint64 IDid, const OwnFiles &own,
     connect(Command1, &QPushButton::clicked, this, [this] { saveCopy(); });
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { saveCopy(row); });
-    resize(tw(11500), tw(4500));
+    resize(tw(15500), tw(4500));
     load();
 }
 
@@ -66,7 +66,7 @@ void Wydania::load()
     Grid1->setRowCount(int(m_issues.size()));
     for (int r = 0; r < m_issues.size(); ++r) {
         const issued::Issue &i = m_issues[r];
-        const QStringList cells{QString::number(i.number), issued::kindText(i.kind),
+        const QStringList cells{QString::number(i.number), issued::kindText(i.kind), i.printDate,
                                 i.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                 i.user + QLatin1Char('@') + i.station, i.digest};
         for (int c = 0; c < cells.size(); ++c)

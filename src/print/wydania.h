@@ -19,7 +19,7 @@ public:
     // `own`: the laboratory's files that a copy never replaces.
     Wydania(Database &db, FormHost &host, qint64 IDid, const OwnFiles &own, QWidget *parent = nullptr);
 
-    QTableWidget *Grid1 = nullptr;      // one row per issue
+    QTableWidget *Grid1 = nullptr;      // one row per issue: number, kind, print date, time, user@station, digest
     QLabel *Label1 = nullptr;           // what the list holds, or why it is empty
     QPushButton *Command1 = nullptr;    // "&Zapisz kopię…"
     QPushButton *Command2 = nullptr;    // "&Zamknij"

@@ -165,6 +165,41 @@ std::optional<Issue> recordIssue(Database &db, const NewIssue &issue, QString *e
     return stored;
 }
 
+std::optional<qint64> copyIssues(Database &from, Database &to, QString *error)
+{
+    if (!from.JestTabela(kTable))
+        return 0;
+    // In batches, so that the documents of a large register are never all in memory at once.
+    qint64 after = -1, copied = 0;
+    for (;;) {
+        QString err;
+        const QVector<Record> rows = from.select(
+            QStringLiteral("SELECT %1, [Dokument] FROM [Wydania] WHERE [IDw] > ? ORDER BY [IDw] LIMIT 50").arg(kColumns),
+            {after}, &err);
+        if (!err.isEmpty()) {
+            fail(error, err);
+            return std::nullopt;
+        }
+        if (rows.isEmpty())
+            return copied;
+        for (const Record &r : rows) {
+            QVariantList values;
+            for (const char *f : {"IDid", "Rodzaj", "Numer", "Czas", "Uzytkownik", "Stanowisko", "Dokument", "Skrot",
+                                  "Odcisk", "DataWydruku"})
+                values << r.value(QLatin1String(f));
+            if (!to.exec(QStringLiteral("INSERT INTO [Wydania] ([IDid], [Rodzaj], [Numer], [Czas], [Uzytkownik], "
+                                        "[Stanowisko], [Dokument], [Skrot], [Odcisk], [DataWydruku]) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         values, &err)) {
+                fail(error, QStringLiteral("Tablica Wydania: ") + err);
+                return std::nullopt;
+            }
+            after = r.integer(QStringLiteral("IDw"));
+            ++copied;
+        }
+    }
+}
+
 QString sha256Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());

@@ -59,6 +59,11 @@ struct NewIssue {
 // a wrong number). Whatever else belongs to recording an issue joins this transaction.
 std::optional<Issue> recordIssue(Database &db, const NewIssue &issue, QString *error = nullptr);
 
+// Every issue of `from` added to `to` (inside the caller's transaction, e.g. a copy of the whole
+// database), in their order, documents and all; the number copied, or nullopt with the reason. A
+// source without the table has none.
+std::optional<qint64> copyIssues(Database &from, Database &to, QString *error = nullptr);
+
 // SHA-256 as lower-case hex.
 QString sha256Hex(const QByteArray &bytes);
 // Who and where, as recorded with an issue.
