@@ -32,7 +32,6 @@ namespace {
 
 const QString kUwaga = QStringLiteral("UWAGA !!!");
 
-
 // The tool bar, with a dark grey line along its lower edge.
 class ToolPanel : public QWidget {
 public:
@@ -470,8 +469,6 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
     }
     setCaptionNumbers(numbers);
     QApplication::restoreOverrideCursor();
-    // The page shows what was issued.
-    redraw();
     if (!ok) {
         m_state.msg().beep();
         m_state.msg().Komunikat(refused ? err
@@ -514,7 +511,6 @@ void PrintPreview::printAll()
         }
         setCaptionNumbers(numbers);
         QApplication::restoreOverrideCursor();
-        redraw();
     }
     if (!ok) {
         m_state.msg().beep();
