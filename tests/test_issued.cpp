@@ -293,13 +293,25 @@ private slots:
         QVERIFY(text.contains("2027-03-03"));
         QVERIFY(!pdfText(a).contains("Wydanie"));
 
-        const QString dir = freshTempDir();
-        r = runProgram(base + QStringList{"--pdf-dir", dir, "--report", "--check", QString::number(check)});
+        // The test report is issued on its own, and an amended one says so under its print date.
+        const QString dir = freshTempDir(), dir2 = freshTempDir();
+        const QStringList report{"--report", "--check", QString::number(check), "--print-date", "2027-04-01"};
+        r = runProgram(base + QStringList{"--pdf-dir", dir} + report);
         QCOMPARE(r.code, 0);
+        QVERIFY(!pdfText(dir + "/7-2027.pdf").contains("Wydanie"));
+        QVERIFY(openWithSchema(db, server.isEmpty() ? f.folder : server));
+        QVERIFY(db.exec("UPDATE [Baza] SET [Blad2] = ? WHERE [ID] = ?", {9, gauge}));
+        db.close();
+        r = runProgram(base + QStringList{"--pdf-dir", dir2} + report);
+        QCOMPARE(r.code, 0);
+        if (const QString keep = qEnvironmentVariable("MEROLIN_KEEP_PDF"); !keep.isEmpty())
+            QFile::copy(dir2 + "/7-2027.pdf", keep + ".raport.pdf");
+        const QString amended = pdfText(dir2 + "/7-2027.pdf");
+        QCOMPARE(amended.count("Wydanie 2 – zastępuje wydanie z dnia 2027-04-01"), amended.count("Strona "));
 
         QVERIFY(openWithSchema(db, server.isEmpty() ? f.folder : server));
         const QVector<issued::Issue> list = issuesOf(db, check);
-        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.size(), 4);
         QCOMPARE(list[0].number, 1);
         QCOMPARE(issued::document(db, list[0].id).value_or(QByteArray()), readAll(a));
         QCOMPARE(list[1].number, 2);
@@ -307,6 +319,8 @@ private slots:
         QCOMPARE(list[2].kind, issued::Kind::Report);
         QCOMPARE(list[2].number, 1);
         QCOMPARE(issued::document(db, list[2].id).value_or(QByteArray()), readAll(dir + "/7-2027.pdf"));
+        QCOMPARE(list[3].number, 2);
+        QCOMPARE(issued::document(db, list[3].id).value_or(QByteArray()), readAll(dir2 + "/7-2027.pdf"));
         QVERIFY(!hasIssuedCertificate(db, check + 1000));
     }
 };

@@ -81,7 +81,7 @@ Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, boo
         report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
         captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        issue({doc, issued::Kind::Report, idid, data.PrintDate, nullptr, data.logo, data.PrintDate});
+        issue({doc, issued::Kind::Report, idid, data.PrintDate, &data.issueLine, data.logo, data.PrintDate});
     }
     if (ok)
         return {};

@@ -204,7 +204,7 @@ int run(const Options &o, QTextStream &err)
         report::WypTablica(state.db(), data, series, state.ApplyDeviceDeviations);
         captions::LoadPrintCaptions(state.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        issuing::Document issued{doc, issued::Kind::Report, checkId, data.PrintDate, nullptr, data.logo,
+        issuing::Document issued{doc, issued::Kind::Report, checkId, data.PrintDate, &data.issueLine, data.logo,
                                  data.PrintDate};
         const issuing::Outcome r = issuing::toPdf(state.db(), issued, o.pdf, state.ownFiles());
         ok = r.ok;

@@ -728,7 +728,7 @@ CaptionTable &DrukR::captionTable() { return m_data.captions; }
 std::optional<issuing::Document> DrukR::issuedDocument()
 {
     return issuing::Document{m_printout, issued::Kind::Report, m_data.check.integer(QStringLiteral("IDid")),
-                             m_data.PrintDate, nullptr, m_data.logo, m_chosenPrintDate};
+                             m_data.PrintDate, &m_data.issueLine, m_data.logo, m_chosenPrintDate};
 }
 
 void DrukR::drawShownPage(Surface &s, double zoom)
