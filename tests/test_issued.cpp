@@ -248,6 +248,34 @@ private slots:
         QVERIFY(!none.Command1->isEnabled());
     }
 
+    // Numbers follow one another per check and kind: an issue recorded with a number that another
+    // station has taken in the meantime (or that skips one) is refused, and nothing is stored.
+    void issueNumbersFollowTheLastIssue_data() { addBackendRows(); }
+    void issueNumbersFollowTheLastIssue()
+    {
+        BACKEND_SERVER(server);
+        Fixture f(server);
+        const qint64 check = f.addCheck(f.addGauge(), {1, 2}, {2, 1});
+        auto record = [&](issued::Kind kind, int number, QString *why) {
+            return issued::recordIssue(f.db(), {check, kind, number, QByteArray("%PDF-1.4 ") + QByteArray::number(number),
+                                                QStringLiteral("odcisk"), "2027-01-15"},
+                                       why)
+                .has_value();
+        };
+        QString why;
+        QVERIFY2(record(issued::Kind::Certificate, 1, &why), qPrintable(why));
+        QVERIFY(!record(issued::Kind::Certificate, 1, &why));
+        QVERIFY2(why.contains("na innym stanowisku"), qPrintable(why));
+        QVERIFY(!record(issued::Kind::Certificate, 3, &why));
+        QVERIFY2(record(issued::Kind::Report, 1, &why), qPrintable(why));
+        QVERIFY2(record(issued::Kind::Certificate, 2, &why), qPrintable(why));
+        const QVector<issued::Issue> list = issuesOf(f.db(), check);
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[1].number, 2);
+        QCOMPARE(issued::document(f.db(), list[1].id).value_or(QByteArray()), QByteArray("%PDF-1.4 2"));
+        QCOMPARE(issued::lastIssue(f.db(), check, issued::Kind::Report)->number, 1);
+    }
+
     // --pdf and --pdf-dir record their issues as the windows do; the file is written only with
     // its issue recorded.
     void issuedFromTheCommandLine_data() { addBackendRows(); }
@@ -266,6 +294,8 @@ private slots:
         const QString a = f.folder + "/a.pdf", b = f.folder + "/b.pdf", c = f.folder + "/c.pdf";
 
         if (server.isEmpty()) {
+            // A database of an earlier version, without the table: the command line adds it.
+            QVERIFY(f.db().exec("DROP TABLE [Wydania]"));
             // While the program holds the file nothing can be recorded: nothing is written.
             const Run held = runProgram(base + cert + QStringList{"--pdf", a});
             QCOMPARE(held.code, 2);
