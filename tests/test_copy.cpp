@@ -6,6 +6,7 @@
 #include "pgcluster.h"
 #include "store/checks.h"
 #include "store/copy.h"
+#include "store/issued.h"
 #include "store/server.h"
 #include "testenv.h"
 
@@ -87,6 +88,11 @@ private slots:
         QVERIFY(f.db().exec("CREATE TABLE [Notatki] ([Tekst] TEXT)"));
         QVERIFY(f.db().exec("ALTER TABLE [Baza] ADD COLUMN [Uwagi] TEXT"));
         const QStringList before = contents(f.db());
+        // An issued document, its bytes as stored.
+        const QByteArray pdf("%PDF-1.4\n\0\xff\x80 wydanie\n", 19);
+        const std::optional<issued::Issue> issue =
+            issued::recordIssue(f.db(), {c1, issued::Kind::Certificate, 1, pdf, QStringLiteral("odcisk"), "2027-01-15"});
+        QVERIFY(issue);
         f.db().close();
 
         const QString server = cluster->newDatabase();
@@ -101,6 +107,15 @@ private slots:
         Database db;
         QVERIFY(db.OpenServer(server).ok());
         QCOMPARE(contents(db), before);
+        // The issues go along, documents byte for byte; they are no table left out.
+        QVERIFY(!o.out.contains("Wydania"));
+        const QVector<issued::Issue> copied = issued::issuesOf(db, c1).value_or(QVector<issued::Issue>());
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied[0].digest, issue->digest);
+        QCOMPARE(copied[0].time, issue->time);
+        QCOMPARE(copied[0].user, issue->user);
+        QCOMPARE(copied[0].printDate, QStringLiteral("2027-01-15"));
+        QCOMPARE(issued::document(db, copied[0].id).value_or(QByteArray()), pdf);
         // The copy goes on where the file left off.
         QCOMPARE(*db.NoweID("IDid", "Sprawdzenia"), c1 + 2);
         QCOMPARE(*db.NoweID("ID", "Baza"), g2 + 1);

@@ -5,6 +5,7 @@
 #include "core/resultboxes.h"
 #include "core/numbers.h"
 #include "fixture.h"
+#include "store/issued.h"
 #include "print/captions.h"
 #include "print/certificate.h"
 #include "print/dcc.h"
@@ -484,6 +485,8 @@ private slots:
         }
         QCOMPARE(parse(readAll(dccDir + "/14-2026.xml")).texts.value("coreData/uniqueIdentifier"), QString("14/2026"));
 
+        // Certificates and reports are recorded as issues, which needs the file free of the program.
+        f.db().close();
         r = runProgram({base, f.folder, "--pdf-dir", pdfDir, "--certificate", "--check", QString::number(a), "--check",
                         QString::number(c), "--check", "999"});
         QCOMPARE(r.code, 3);
@@ -541,6 +544,12 @@ private slots:
         VERIFY_VALID(out + "/5-2026.xml");
         VERIFY_VALID(out + "/6-2026.xml");
         QVERIFY(!QFile::exists(out + "/7-2026.pdf"));
+        // Each certificate and report written is an issue of its check, recorded by the program,
+        // kept as written.
+        const QVector<issued::Issue> issues = issued::issuesOf(f.db(), a).value_or(QVector<issued::Issue>());
+        QCOMPARE(issues.size(), 2);
+        QCOMPARE(issued::document(f.db(), issues[0].id).value_or(QByteArray()), readAll(out + "/5-2026.pdf"));
+        QCOMPARE(issues[1].kind, issued::Kind::Report);
 
         // Unticked checks stay out; nothing ticked is a notice.
         const QString second = freshTempDir();

@@ -644,8 +644,10 @@ private slots:
             QVERIFY2(err.contains("pozostawiono bez zmian") && err.contains(target), qPrintable(err));
         else
             QVERIFY2(readAll(f.folder + "/" + target).startsWith("%PDF-1."), qPrintable(err));
+        // A PDF written is an issue of the check, recorded in the database (raport.pdf links to it).
+        const QStringList changed = exitCode == 4 ? QStringList() : QStringList{target, "Merolin.mdb", "raport.pdf"};
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (exitCode == 4 || it.key() != target)
+            if (!changed.contains(it.key()))
                 QVERIFY2(readAll(f.folder + "/" + it.key()) == it.value(), qPrintable(it.key()));
         QVERIFY(QFileInfo(f.folder + "/raport.pdf").isSymLink());
         QVERIFY(!QFile::exists(f.folder + "/merolin.MDB"));

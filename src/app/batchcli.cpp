@@ -57,23 +57,31 @@ Outcome writeDcc(AppState &state, const QString &path, bool mayReplace)
     return {4, QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(QDir::toNativeSeparators(path), error)};
 }
 
-Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, bool certificate, int series)
+Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, bool certificate, int series,
+                 Database &issues)
 {
     if (QFileInfo::exists(path))
         return {4, QStringLiteral("Plik „%1” już istnieje; nie został zastąpiony.").arg(QDir::toNativeSeparators(path))};
     QString error;
     bool ok = false, refused = false;
+    const qint64 idid = state.sel.currentCheck ? state.sel.currentCheck->integer(QStringLiteral("IDid")) : 0;
+    auto issue = [&](issuing::Document doc) {
+        const issuing::Outcome r = issuing::toPdf(issues, doc, path, state.settings.ownFiles());
+        ok = r.ok;
+        refused = r.refused;
+        error = r.error;
+    };
     if (certificate) {
         CertificateData data = printing::certificateData(state.handOver, state.settings, state.sel);
         captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
-        ok = printout::writePdf(doc, path, state.settings.ownFiles(), &error, &refused);
+        issue({doc, issued::Kind::Certificate, idid, data.PrintDate, &data.issueLine, data.logo, data.PrintDate});
     } else {
         ReportData data = printing::reportData(state.db(), state.handOver, state.settings, state.sel);
         report::WypTablica(state.db(), data, series, state.settings.ApplyDeviceDeviations);
         captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        ok = printout::writePdf(doc, path, state.settings.ownFiles(), &error, &refused);
+        issue({doc, issued::Kind::Report, idid, data.PrintDate, &data.issueLine, data.logo, data.PrintDate});
     }
     if (ok)
         return {};
@@ -86,7 +94,7 @@ Outcome writePdf(AppState &state, Messenger &messenger, const QString &path, boo
 } // namespace
 
 QVector<FileOutcome> writeCheck(AppState &state, Messenger &messenger, const checklist::Entry &e, const Outputs &o,
-                                QSet<QString> &used)
+                                QSet<QString> &used, Database &issues)
 {
     auto nameFor = [&](const QString &suffix, const QString &ext) {
         QString name = batchFileName(e.number, e.idid, ext);
@@ -133,7 +141,7 @@ QVector<FileOutcome> writeCheck(AppState &state, Messenger &messenger, const che
         else if (t.kind == 2)
             r = writeDcc(state, t.path, false);
         else
-            r = writePdf(state, messenger, t.path, t.kind == 0, series);
+            r = writePdf(state, messenger, t.path, t.kind == 0, series, issues);
         out.append({t.path, r.code, r.text});
     }
     return out;
@@ -227,7 +235,8 @@ int run(const Options &o, QTextStream &out, QTextStream &err)
             return 4;
         }
     }
-    if (const int code = printcli::openForReading(state, err))
+    // Certificates and reports are issued, and so recorded; the other outputs only read.
+    if (const int code = o.pdfDir.isEmpty() ? printcli::openForReading(state, err) : printcli::openForIssuing(state, err))
         return code;
 
     if (!o.dcc.isEmpty()) {
@@ -276,7 +285,7 @@ int run(const Options &o, QTextStream &out, QTextStream &err)
     outputs.dccDir = o.dccDir;
     outputs.printDate = o.printDate;
     for (const checklist::Entry &e : *entries) {
-        for (const FileOutcome &r : writeCheck(state, messenger, e, outputs, used)) {
+        for (const FileOutcome &r : writeCheck(state, messenger, e, outputs, used, state.db())) {
             if (r.code) {
                 err << "Sprawdzenie " << e.idid << " (" << e.number << "): " << r.text << Qt::endl;
                 worst = std::max(worst, r.code);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class AppState;
+class Database;
 class Messenger;
 class QTextStream;
 
@@ -60,9 +61,10 @@ struct FileOutcome {
 
 // Writes the outputs of one check of the list, never replacing an existing file; `used` keeps the
 // names given so far in the run (a certificate number met twice gets "_<IDid>"). The state must be
-// open for reading (printcli::openForReading); its shown check becomes this one.
+// open for reading (printcli::openForReading); its shown check becomes this one. Each certificate and
+// report written is an issue of the check, recorded in `issues` (the database the program writes to).
 QVector<FileOutcome> writeCheck(AppState &state, Messenger &messenger, const checklist::Entry &e, const Outputs &o,
-                                QSet<QString> &used);
+                                QSet<QString> &used, Database &issues);
 
 // The file name (without folder) for a check's output in the batch forms: its certificate number
 // with the characters a file name cannot hold replaced, "sprawdzenie-<IDid>" without a number.

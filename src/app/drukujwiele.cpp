@@ -173,7 +173,7 @@ void DrukujWiele::zapisz()
     btnZapisz->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (const checklist::Entry &e : *entries) {
-        for (const batchcli::FileOutcome &r : batchcli::writeCheck(reader, quiet, e, o, used)) {
+        for (const batchcli::FileOutcome &r : batchcli::writeCheck(reader, quiet, e, o, used, m_state.db())) {
             if (r.code)
                 failures << QStringLiteral("%1 (%2): %3").arg(e.idid).arg(e.number, r.text);
             else

@@ -1,6 +1,7 @@
 #include "app/merolin.h"
 
 #include "app/drukujwiele.h"
+#include "print/wydania.h"
 
 #include "app/appstate.h"
 #include "store/files.h"
@@ -279,6 +280,17 @@ void Merolin::buildMenu()
     actDaneDoSchowka = act(druk, QStringLiteral("&4. Dane do schowka"), [this] { m_results->copyData(); });
     act(spr, QStringLiteral("Drukuj wiele…"), [this] {
         DrukujWiele window(m_state, this);
+        window.exec();
+    });
+    // The certificates and reports issued for the selected check, each kept as issued.
+    actWydania = act(spr, QStringLiteral("Wydane dokumenty…"), [this] {
+        if (!m_state.sel.currentCheck) {
+            m_state.msg().beep();
+            m_state.msg().Komunikat(QStringLiteral("Wybierz sprawdzenie."), 2, 16, QStringLiteral("UWAGA !!!"));
+            return;
+        }
+        Wydania window(m_state.db(), m_state.handOver, m_state.sel.currentCheck->integer(QStringLiteral("IDid")),
+                       m_state.settings.ownFiles(), this);
         window.exec();
     });
 

@@ -62,6 +62,7 @@ public:
     QAction *actSprNowe = nullptr, *actSprPopraw = nullptr, *actSprUsun = nullptr;
     QAction *actDrugaSeria = nullptr, *actPrzelicz = nullptr;
     QAction *actRaport = nullptr, *actSwiadectwo = nullptr, *actWykresDoSchowka = nullptr, *actDaneDoSchowka = nullptr;
+    QAction *actWydania = nullptr;   // "Wydane dokumenty…"
     QAction *actElektronika = nullptr, *actKlawiatura = nullptr;
     QAction *actKonfiguracja = nullptr, *actWymagania = nullptr, *actTekstSwiadectwa = nullptr, *actBazaDanych = nullptr;
     QAction *actImportuj = nullptr;

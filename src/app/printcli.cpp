@@ -6,10 +6,12 @@
 #include "core/evaluation.h"
 #include "print/captions.h"
 #include "print/certtexts.h"
+#include "print/issuing.h"
 #include "print/preview.h"
 #include "print/printcommands.h"
 #include "store/checks.h"
 #include "store/files.h"
+#include "store/issued.h"
 #include "store/printqueries.h"
 #include "store/results.h"
 
@@ -49,6 +51,42 @@ int openForReading(AppState &state, QTextStream &err)
                                                 res.detail))
                    .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             << Qt::endl;
+        return 2;
+    }
+    state.settings.reloadSettings();
+    state.settings.applySettingsGlobals();
+    return 0;
+}
+
+int openForIssuing(AppState &state, QTextStream &err)
+{
+    if (!state.settings.DatabaseServer.isEmpty())
+        return startup::RunFirst(state) ? 0 : 2;
+    if (const QString problem = folderPathProblem(state.settings.DatabaseFolder); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
+    // An output never creates a database file.
+    if (findFileNoCase(state.settings.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
+        err << "Brak bazy danych " << Database::kFileName << " w folderze "
+            << QDir::toNativeSeparators(state.settings.DatabaseFolder) << "." << Qt::endl;
+        return 2;
+    }
+    const Database::OpenResult res = state.db().OpenBaza(state.settings.DatabaseFolder);
+    if (!res.ok()) {
+        err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.settings.DatabaseFolder,
+                                                res.detail))
+                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            << Qt::endl;
+        if (res.status == Database::OpenStatus::InUse)
+            err << "Wydany dokument zapisuje się w bazie danych, więc świadectwo i raport z wiersza poleceń "
+                   "wymagają, by żaden program nie korzystał w tej chwili z tego pliku."
+                << Qt::endl;
+        return 2;
+    }
+    QString why;
+    if (!issued::ensureTable(state.db(), &why)) {
+        err << "Nie można dodać do bazy danych tablicy wydanych dokumentów (" << why << ")." << Qt::endl;
         return 2;
     }
     state.settings.reloadSettings();
@@ -144,7 +182,7 @@ int run(const Options &o, QTextStream &err)
         err << refusal << Qt::endl;
         return 4;
     }
-    if (const int code = openForReading(state, err))
+    if (const int code = openForIssuing(state, err))
         return code;
     if (const int code = prepareCheck(state, checkId, series, o.printDate, err))
         return code;
@@ -155,13 +193,23 @@ int run(const Options &o, QTextStream &err)
         CertificateData data = printing::certificateData(state.handOver, state.settings, state.sel);
         captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukS"), data.captions, messenger);
         CertificatePrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, state.settings.ownFiles(), &writeError, &refused);
+        issuing::Document issued{doc, issued::Kind::Certificate, checkId, data.PrintDate, &data.issueLine, data.logo,
+                                 data.PrintDate};
+        const issuing::Outcome r = issuing::toPdf(state.db(), issued, o.pdf, state.settings.ownFiles());
+        ok = r.ok;
+        refused = r.refused;
+        writeError = r.error;
     } else {
         ReportData data = printing::reportData(state.db(), state.handOver, state.settings, state.sel);
         report::WypTablica(state.db(), data, series, state.settings.ApplyDeviceDeviations);
         captions::LoadPrintCaptions(state.settings.DatabaseFolder, QStringLiteral("DrukR"), data.captions, messenger);
         ReportPrintout doc(data);
-        ok = printout::writePdf(doc, o.pdf, state.settings.ownFiles(), &writeError, &refused);
+        issuing::Document issued{doc, issued::Kind::Report, checkId, data.PrintDate, &data.issueLine, data.logo,
+                                 data.PrintDate};
+        const issuing::Outcome r = issuing::toPdf(state.db(), issued, o.pdf, state.settings.ownFiles());
+        ok = r.ok;
+        refused = r.refused;
+        writeError = r.error;
     }
     if (refused) {
         err << writeError << Qt::endl;

@@ -32,6 +32,11 @@ private:
 // the command line does: a file beside a program that may be working on it, without the writer's
 // hold and without changing it; a server as at start-up. 0, or 2 with the reason on `err`.
 int openForReading(AppState &state, QTextStream &err);
+// Opens the database for outputs that issue a document (a certificate or report as PDF): each is
+// recorded in the database, so a file is opened as the program opens it, taking the writer's hold
+// (refused while another program works on it) and adding the table of issues when it lacks it; a
+// server as at start-up. 0, or 2 with the reason on `err`.
+int openForIssuing(AppState &state, QTextStream &err);
 
 // Loads the check as printing shows it into the state: its gauge, the stored series evaluated (the
 // first always, then `series` for the readings), its texts as the text window would propose them

@@ -31,6 +31,9 @@ const Row kRows[] = {
 };
 
 
+// Where page 2 starts on its sheets: lower when the issue line stands under the header.
+double pageTwoTop(const CertificateData &d) { return d.issueLine.isEmpty() ? 500 : 800; }
+
 // Room for text between the top of the content and the footer, in the shifted system.
 double bottomOf(double shift) { return 14400 - shift; }
 
@@ -124,6 +127,11 @@ void sheetHead(Layout &l, int number, int total)
     p.line(0, 300, 10000, 300);
     p.font(4, false);
     p.DrP(10000, 350, creditText(), TextAlign::Right);
+    if (!l.d.issueLine.isEmpty()) {
+        // Between the rule and the first paragraph (which starts 900 on page 1, pageTwoTop() on page 2).
+        p.font(9, true);
+        p.DrP(0, 470, l.d.issueLine, TextAlign::Left);
+    }
     p.setShift(0);
     p.font(10, false);
     p.DrP(5000, 14500, l.cap(44), TextAlign::Center);
@@ -157,7 +165,8 @@ void pageTwo(Layout &l)
     const CertificateData &d = l.d;
     const double bottom = bottomOf(l.shift);
     // The remarks, with captions of their own; a long text pushes the table down.
-    double y = paragraph(l, 500, {45, 46, 47}, d.check.text(QStringLiteral("Op9")), 3, 500);
+    const double first = pageTwoTop(d);
+    double y = paragraph(l, first, {45, 46, 47}, d.check.text(QStringLiteral("Op9")), 3, first);
     double top = std::max(2000.0, y + 250);
 
     const bool autoEval = d.gauge.flag(QStringLiteral("CzySprawdzAuto"));
@@ -190,9 +199,9 @@ void pageTwo(Layout &l)
     }
     const double after = (d.check.isNull(QStringLiteral("NiepPom")) ? 0 : 800) + 800 + 250;
     // The table with what follows it stays on one sheet when it can.
-    if (top + height + after > bottom && top > 500) {
+    if (top + height + after > bottom && top > first) {
         p.newSheet();
-        top = 500;
+        top = first;
     }
 
     p.pen(2);

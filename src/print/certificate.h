@@ -16,6 +16,8 @@ struct CertificateData {
     Record gauge;          // CzySprawdzAuto and the permitted values
     QVariant Wysokosc;     // header height of the settings record, thousands of page units
     QString PrintDate;
+    // "Wydanie 2 – zastępuje wydanie z dnia …" under the header of every sheet; empty for a first issue.
+    QString issueLine;
     QString ValueFormat;
     CaptionTable captions; // DrukS.TXT
     int languageIndex = 0;

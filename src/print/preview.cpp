@@ -291,8 +291,24 @@ void PrintPreview::start()
 {
     Combo2->setCurrentIndex(0);
     captions::LoadPrintCaptions(m_settings.DatabaseFolder, objectName(), captionTable(), m_handOver.msg());
+    if (std::optional<issuing::Document> doc = issuedDocument())
+        m_chosenPrintDate = doc->printDate;
+    refreshIssue();
     redraw();
     layoutWindow();
+}
+
+void PrintPreview::refreshIssue()
+{
+    std::optional<issuing::Document> doc = issuedDocument();
+    if (!doc)
+        return;
+    // Decided on the captions' texts, as paper carries them.
+    setCaptionNumbers(false);
+    // Unreadable issues leave the page as it is: printing itself then reports why.
+    if (const std::optional<issuing::Plan> plan = issuing::plan(m_db, *doc))
+        issuing::apply(*doc, *plan);
+    setCaptionNumbers(SSCommand13->isChecked());
 }
 
 void PrintPreview::redraw()
@@ -446,7 +462,15 @@ bool PrintPreview::writePdfWithNotice(const QString &path)
     const bool numbers = SSCommand13->isChecked();
     // The numbers are a view of the preview; paper and PDF carry the captions' texts.
     setCaptionNumbers(false);
-    const bool ok = printout::writePdf(printout(), path, m_settings.ownFiles(), &err, &refused);
+    bool ok = false;
+    if (std::optional<issuing::Document> doc = issuedDocument()) {
+        const issuing::Outcome issue = issuing::toPdf(m_db, *doc, path, m_settings.ownFiles());
+        ok = issue.ok;
+        refused = issue.refused;
+        err = issue.error;
+    } else {
+        ok = printout::writePdf(printout(), path, m_settings.ownFiles(), &err, &refused);
+    }
     setCaptionNumbers(numbers);
     QApplication::restoreOverrideCursor();
     if (!ok) {
@@ -479,12 +503,18 @@ void PrintPreview::printAll()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool numbers = SSCommand13->isChecked();
         setCaptionNumbers(false);
-        ok = printout::printAll(printout(), *printer);
+        if (std::optional<issuing::Document> doc = issuedDocument()) {
+            const issuing::Outcome issue = issuing::toSurface(m_db, *doc, *printer);
+            ok = issue.ok;
+            err = issue.error;
+        } else {
+            ok = printout::printAll(printout(), *printer);
+            if (!ok)
+                if (auto *d = dynamic_cast<DocumentSurface *>(printer.get()))
+                    err = d->error();
+        }
         setCaptionNumbers(numbers);
         QApplication::restoreOverrideCursor();
-        if (!ok)
-            if (auto *d = dynamic_cast<DocumentSurface *>(printer.get()))
-                err = d->error();
     }
     if (!ok) {
         m_handOver.msg().beep();
@@ -553,6 +583,7 @@ void PrintPreview::editCaptions()
             }
         }
     }
+    refreshIssue();
     zoomOne();
 }
 
@@ -626,6 +657,12 @@ void DrukS::saveDcc()
 
 CaptionTable &DrukS::captionTable() { return m_data.captions; }
 
+std::optional<issuing::Document> DrukS::issuedDocument()
+{
+    return issuing::Document{m_printout, issued::Kind::Certificate, m_data.check.integer(QStringLiteral("IDid")),
+                             m_data.PrintDate, &m_data.issueLine, m_data.logo, m_chosenPrintDate};
+}
+
 void DrukS::drawShownPage(Surface &s, double zoom)
 {
     // The sheet shown stays within the document when texts or captions changed its length, and
@@ -692,6 +729,12 @@ DrukR::DrukR(Database &db, HandOver &handOver, RunSettings &settings, ReportData
 }
 
 CaptionTable &DrukR::captionTable() { return m_data.captions; }
+
+std::optional<issuing::Document> DrukR::issuedDocument()
+{
+    return issuing::Document{m_printout, issued::Kind::Report, m_data.check.integer(QStringLiteral("IDid")),
+                             m_data.PrintDate, &m_data.issueLine, m_data.logo, m_chosenPrintDate};
+}
 
 void DrukR::drawShownPage(Surface &s, double zoom)
 {
@@ -762,6 +805,7 @@ void DrukR::switchSeries()
     const int series = m_data.ShownSeries == 1 ? 2 : 1;
     SSCommand11->setText(series == 2 ? QStringLiteral("Pierwsze sprawdzenie") : QStringLiteral("Drugie sprawdzenie"));
     report::WypTablica(m_db, m_data, series, m_data.applyDeviations);
+    refreshIssue();
     redraw();
 }
 

@@ -5,12 +5,14 @@
 #include "print/captions.h"
 #include "print/certificate.h"
 #include "print/report.h"
+#include "print/issuing.h"
 #include "print/printout.h"
 
 #include <QDialog>
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
 class HandOver;
@@ -117,6 +119,12 @@ protected:
     virtual void turnPage(bool forward) = 0;
     virtual QString pageLabel() const = 0;
     virtual void setCaptionNumbers(bool on) = 0;
+    // The printout as the document that printing or saving issues (see print/issuing.h).
+    virtual std::optional<issuing::Document> issuedDocument() = 0;
+    // The page shows what printing it now would issue: the issue's print date and issue line.
+    void refreshIssue();
+    // The print date chosen before the preview opened: the date of a new issue.
+    QString m_chosenPrintDate;
 
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -171,6 +179,7 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
+    std::optional<issuing::Document> issuedDocument() override;
 
 private:
     Selection &m_sel;
@@ -213,6 +222,7 @@ protected:
     void turnPage(bool forward) override;
     QString pageLabel() const override;
     void setCaptionNumbers(bool on) override { m_data.captionNumbers = on; }
+    std::optional<issuing::Document> issuedDocument() override;
 
 private:
     ReportData &m_data;

@@ -117,8 +117,12 @@ double shortHead(Ctx &c)
     page::Painter &p = c.p;
     p.font(10, false);
     const QString date = c.cap(1) + c.d.PrintDate;
-    // Nothing is written over the logo: it takes the width left of the print date.
-    const double free = 10000 - p.layoutWidth(date) - 200;
+    // The issue line stands under the print date, in the smaller letters of the page.
+    p.font(8, true);
+    const double lineWidth = c.d.issueLine.isEmpty() ? 0 : p.layoutWidth(c.d.issueLine);
+    p.font(10, false);
+    // Nothing is written over the logo: it takes the width left of the print date (and issue line).
+    const double free = 10000 - std::max(p.layoutWidth(date), lineWidth) - 200;
     double y;
     if (!c.d.logo.isNull()) {
         p.logo(c.d.logo, free);
@@ -130,6 +134,10 @@ double shortHead(Ctx &c)
         y = std::max(500.0, 250.0 * name.size() + 250);
     }
     p.DrP(10000, 0, date, TextAlign::Right);
+    if (!c.d.issueLine.isEmpty()) {
+        p.font(8, true);
+        p.DrP(10000, 250, c.d.issueLine, TextAlign::Right);
+    }
     p.font(14, true);
     QString title = c.cap(2) + c.d.check.text(QStringLiteral("NumerS"));
     if (c.d.ShownSeries == 2)

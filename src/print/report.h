@@ -20,6 +20,8 @@ struct ReportData {
     Record gauge;               // Zakres, Skok, CzySprawdzAuto and the requirements
     QString CompanyName;
     QString PrintDate;
+    // "Wydanie 2 – zastępuje wydanie z dnia …" under the print date of every sheet; empty for a first issue.
+    QString issueLine;
     QString ValueFormat;
     int N = 0;                  // LastPointIndex
     int ShownSeries = 1;

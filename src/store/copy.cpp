@@ -1,5 +1,7 @@
 #include "store/copy.h"
 
+#include "store/issued.h"
+
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -375,7 +377,7 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         return fail(error, QStringLiteral("Docelowa baza danych nie jest pusta: %1. Niczego nie skopiowano.").arg(which));
     }
     for (const QString &table : from.tables())
-        if (!tableDef(table))
+        if (!tableDef(table) && table.compare(issued::kTable, Qt::CaseInsensitive) != 0)
             r.leftOut << table;
 
     Transaction tx(to);
@@ -403,6 +405,9 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         }
         r.tables.push_back(done);
     }
+    // The issued documents go along, as issued.
+    if (!issued::copyIssues(from, to, error))
+        return false;
     to.ensureIndexes();
     // New identities go on after the copied ones.
     if (!to.alignServerSequences(error))

@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "store/issued.h"
+
 #include "store/files.h"
 #include "core/numbers.h"
 
@@ -633,6 +635,8 @@ bool Database::SprawdzenieTablic(QString *error)
         ok = ok && (JestTabela(t.name) || MkTableDefs(t.name, t.kind, error));
     if (ok && m_engine == Engine::Postgres)
         ok = addServerExtras(error);
+    // The program's own tables beside the laboratory's.
+    ok = ok && issued::ensureTable(*this, error);
     if (tx)
         commit();
     return ok;
