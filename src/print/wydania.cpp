@@ -1,6 +1,7 @@
 #include "print/wydania.h"
 
 #include "print/issuing.h"
+#include "store/checks.h"
 #include "store/database.h"
 #include "ui/dialogwindow.h"
 #include "ui/formhost.h"
@@ -78,7 +79,14 @@ void Wydania::load()
     else if (m_issues.isEmpty())
         Label1->setText(QStringLiteral("Nie wydano jeszcze żadnego dokumentu tego sprawdzenia."));
     else
-        Label1->setText(QStringLiteral("Wydane dokumenty sprawdzenia %1 (czas lokalny):").arg(m_IDid));
+    {
+        // The check by its document number, as the register and the printouts name it.
+        const std::optional<Record> check = readCheck(m_db, m_IDid);
+        const QString number = check ? check->text(QStringLiteral("NumerS")) : QString();
+        Label1->setText(number.isEmpty()
+                            ? QStringLiteral("Wydane dokumenty sprawdzenia (czas lokalny):")
+                            : QStringLiteral("Wydane dokumenty sprawdzenia nr %1 (czas lokalny):").arg(number));
+    }
     Command1->setEnabled(!m_issues.isEmpty());
     if (!m_issues.isEmpty())
         Grid1->selectRow(int(m_issues.size()) - 1);
