@@ -1,6 +1,7 @@
 #include "store/copy.h"
 
 #include "store/database.h"
+#include "store/history.h"
 #include "store/schema.h"
 
 #include <QSqlDriver>
@@ -375,7 +376,7 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         return fail(error, QStringLiteral("Docelowa baza danych nie jest pusta: %1. Niczego nie skopiowano.").arg(which));
     }
     for (const QString &table : from.tables())
-        if (!tableDef(table))
+        if (!tableDef(table) && table.compare(history::kTable, Qt::CaseInsensitive) != 0)
             r.leftOut << table;
 
     Transaction tx(to);
@@ -403,6 +404,9 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         }
         r.tables.push_back(done);
     }
+    // The history of changes goes along as it is: its chain verifies in the copy as in the source.
+    if (!history::copyEntries(from, to, &r.historyEntries, error))
+        return false;
     to.ensureIndexes();
     // New identities go on after the copied ones.
     if (!to.alignServerSequences(error))

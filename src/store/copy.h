@@ -24,6 +24,7 @@ struct CopiedTable {
 struct Report {
     std::vector<CopiedTable> tables;   // the seven tables in schema order
     QStringList leftOut;               // tables and fields of the source outside the schema (not copied)
+    qint64 historyEntries = 0;         // entries of the history of changes copied with them
 };
 
 // The same value as the source's, for the field's type: 32-bit numbers compared as 32-bit numbers,

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/files.h"
+#include "store/history.h"
 #include "core/numbers.h"
 
 #include <QDateTime>
@@ -633,6 +634,7 @@ bool Database::SprawdzenieTablic(QString *error)
         ok = ok && (JestTabela(t.name) || MkTableDefs(t.name, t.kind, error));
     if (ok && m_engine == Engine::Postgres)
         ok = addServerExtras(error);
+    ok = ok && history::ensureTable(*this, error);
     if (tx)
         commit();
     return ok;
@@ -1085,7 +1087,7 @@ std::optional<QVector<Record>> Database::lockRows(const QString &table, const QS
 
 WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
                                          const Record &asRead, const Record &changes, QString *error,
-                                         const std::function<WriteOutcome()> &alsoInside)
+                                         const std::function<WriteOutcome()> &alsoInside, QVector<Record> *before)
 {
     Transaction t(*this);
     if (!t.active()) {
@@ -1102,6 +1104,8 @@ WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &ke
         for (const QString &f : asRead.fields())
             if (!sameValue(now.value(f), asRead.value(f)))
                 return WriteOutcome::ChangedElsewhere;
+    if (before)
+        *before = *rows;
     if (!update(table, changes, keyField, keyValue, error))
         return WriteOutcome::Failed;
     if (alsoInside) {
