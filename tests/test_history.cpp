@@ -395,7 +395,9 @@ private slots:
         QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
         QCOMPARE(shown.size(), history::ofGauge(f.db(), gauge)->size());
         QCOMPARE(shown.size(), history::ofCheck(f.db(), check)->size() + 1);
-        QVERIFY2(shown.last().endsWith(" | Baza.Producent | Mitutoyo | Tesa | "), qPrintable(shown.last()));
+        QVERIFY2(shown.last().endsWith(" |  | Baza.Producent | Mitutoyo | Tesa | "), qPrintable(shown.last()));
+        QVERIFY2(shown[shown.size() - 2].contains(QStringLiteral(" | S/9 (IDid %1) | Sprawdzenia.Nazwisko | Kowalski | Nowak | pomyłka").arg(check)),
+                 qPrintable(shown[shown.size() - 2]));
     }
 };
 

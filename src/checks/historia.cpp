@@ -20,11 +20,15 @@ Historia::Historia(Database &db, Messenger &msg, Of of, qint64 id, const QString
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("Historia zmian: %1").arg(title), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Grid1 = new QTableWidget(0, 6, this);
+    // A gauge's history holds the entries of several checks: a column says which check each is of.
+    QStringList headers{QStringLiteral("Czas"), QStringLiteral("Użytkownik@stanowisko"), QStringLiteral("Tablica.pole"),
+                        QStringLiteral("Stara wartość"), QStringLiteral("Nowa wartość"), QStringLiteral("Powód")};
+    if (of == Of::Gauge)
+        headers.insert(2, QStringLiteral("Sprawdzenie"));
+    Grid1 = new QTableWidget(0, int(headers.size()), this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setHorizontalHeaderLabels({QStringLiteral("Czas"), QStringLiteral("Użytkownik@stanowisko"),
-                                      QStringLiteral("Tablica.pole"), QStringLiteral("Stara wartość"),
-                                      QStringLiteral("Nowa wartość"), QStringLiteral("Powód")});
+    Grid1->setHorizontalHeaderLabels(headers);
+    Grid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->verticalHeader()->hide();
@@ -57,9 +61,12 @@ bool Historia::reload()
     Grid1->setRowCount(int(entries->size()));
     int row = 0;
     for (const history::Entry &e : *entries) {
-        const QString cells[] = {e.localTime(), e.who(), e.where(), history::shown(e.oldValue),
-                                 history::shown(e.newValue), e.reason};
-        for (int c = 0; c < 6; ++c) {
+        QStringList cells{e.localTime(), e.who(), e.where(), history::shown(e.oldValue), history::shown(e.newValue),
+                          e.reason};
+        if (m_of == Of::Gauge)
+            cells.insert(2, e.checkId.isNull() ? QString()
+                                               : QStringLiteral("%1 (IDid %2)").arg(e.numerS.toString()).arg(e.checkId.toLongLong()));
+        for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setToolTip(cells[c]);
             Grid1->setItem(row, c, item);
@@ -67,7 +74,7 @@ bool Historia::reload()
         ++row;
     }
     Grid1->resizeColumnsToContents();
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c + 1 < Grid1->columnCount(); ++c)
         Grid1->setColumnWidth(c, qMin(Grid1->columnWidth(c), 320));
     Label1->setText(QStringLiteral("Historia zmian: %1").arg(m_title)
                     + (entries->isEmpty() ? QStringLiteral(" — brak zapisanych zmian.") : QString()));

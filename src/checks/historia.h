@@ -1,6 +1,7 @@
 #pragma once
 // "Historia zmian": the recorded changes of one check or of one gauge (its checks' included), oldest
-// first: time, user@station, table.field, old value, new value, reason.
+// first: time, user@station, table.field, old value, new value, reason; for a gauge also which
+// check (its number and IDid) an entry is of.
 #include <QDialog>
 
 class Database;

@@ -1,7 +1,7 @@
 #pragma once
 // Moving a laboratory to the server: every row of the seven tables of a database (the file) copied
 // into an empty database (the server), in one transaction, then counted and compared value by
-// value before it is committed.
+// value before it is committed. The history of changes goes along as it is (see history.h).
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
