@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,7 +23,12 @@ QVector<Record> inStoredOrder(int kat, QVector<Record> rows)
 {
     if (kat == KatForce || kat == KatRepeatability || kat == KatBalance)
         std::stable_sort(rows.begin(), rows.end(), [](const Record &a, const Record &b) {
-            return a.num(QStringLiteral("P1")) < b.num(QStringLiteral("P1"));
+            // A row without P1 first, as the file reads it (and never a NaN in the comparison).
+            auto key = [](const Record &r) {
+                const double v = r.num(QStringLiteral("P1"));
+                return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+            };
+            return key(a) < key(b);
         });
     return rows;
 }

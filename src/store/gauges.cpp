@@ -248,8 +248,14 @@ bool removeRow(Database &db, qint64 rowid, QString *error)
     const bool withChecks = !gauge->isNull(QStringLiteral("id")) && gauge->integer(QStringLiteral("sharing")) == 1;
     const Record gaugeRecord = locked->isEmpty() ? Record() : locked->first();
     if (withChecks) {
+        QString readError;
         const QVector<Record> checks = db.select(QStringLiteral("SELECT * FROM [Sprawdzenia] WHERE [ID] = ? ORDER BY rowid"),
-                                                 {gauge->value(QStringLiteral("id"))}, error);
+                                                 {gauge->value(QStringLiteral("id"))}, &readError);
+        if (!readError.isEmpty()) {
+            if (error)
+                *error = readError;
+            return false;
+        }
         history::Entry identity = history::gaugeIdentity(gaugeRecord);
         identity.table = QStringLiteral("Sprawdzenia");
         for (const Record &c : checks) {
