@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/batchcli.h"
 #include "app/copycli.h"
+#include "app/historycli.h"
 #include "app/importcli.h"
 #include "app/merolin.h"
 #include "app/printcli.h"
@@ -60,8 +61,15 @@ struct Options {
                             QStringLiteral("yyyy-mm-dd")};
     QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Wybór: sprawdzenia do dnia."), QStringLiteral("yyyy-mm-dd")};
     QCommandLineOption gauge{QStringLiteral("gauge"),
-                             QStringLiteral("Wybór: czujnik o numerze fabrycznym albo ewidencyjnym."),
+                             QStringLiteral("Wybór: czujnik o numerze fabrycznym albo ewidencyjnym "
+                                            "(z --history: numer czujnika ID)."),
                              QStringLiteral("NUMBER")};
+
+    // The history of changes.
+    QCommandLineOption history{QStringLiteral("history"),
+                               QStringLiteral("Wypisuje historię zmian (--check IDid, --gauge ID albo całą).")};
+    QCommandLineOption verifyHistory{QStringLiteral("verify-history"),
+                                     QStringLiteral("Sprawdza łańcuch skrótów historii zmian i kończy.")};
 
     void addTo(QCommandLineParser &parser) const
     {
@@ -70,6 +78,7 @@ struct Options {
         parser.addOption(help);
         parser.addOptions({folder, server, copyTo, import, pdf, certificate, report, check, series, printDate});
         parser.addOptions({dcc, list, pdfDir, dccDir, number, from, to, gauge});
+        parser.addOptions({history, verifyHistory});
     }
     // True when the arguments ask for no window: help, printing to a file, copying, or arguments
     // that are only answered with an error message.
@@ -77,7 +86,7 @@ struct Options {
     {
         return !parsed || parser.isSet(help) || parser.isSet(pdf) || parser.isSet(certificate) || parser.isSet(report)
                || parser.isSet(copyTo) || parser.isSet(import) || parser.isSet(dcc) || parser.isSet(list)
-               || parser.isSet(pdfDir) || parser.isSet(dccDir);
+               || parser.isSet(pdfDir) || parser.isSet(dccDir) || parser.isSet(history) || parser.isSet(verifyHistory);
     }
 };
 
@@ -127,6 +136,13 @@ int main(int argc, char **argv)
     if (parser.isSet(o.import)) {
         QTextStream out(stdout), err(stderr);
         return importcli::run(parser.value(o.import), parser.value(o.folder), parser.value(o.server), out, err);
+    }
+
+    if (parser.isSet(o.history) || parser.isSet(o.verifyHistory)) {
+        historycli::Options h{parser.value(o.folder), parser.value(o.server), parser.isSet(o.verifyHistory),
+                              parser.isSet(o.history), parser.value(o.check), parser.value(o.gauge)};
+        QTextStream out(stdout), err(stderr);
+        return historycli::run(h, out, err);
     }
 
     if (parser.isSet(o.dcc) || parser.isSet(o.list) || parser.isSet(o.pdfDir) || parser.isSet(o.dccDir)) {

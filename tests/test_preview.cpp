@@ -10,6 +10,7 @@
 #include "print/preview.h"
 #include "print/surface.h"
 #include "store/checks.h"
+#include "store/history.h"
 #include "ui/datepick.h"
 #include "ui/twips.h"
 #include "testenv.h"
@@ -131,6 +132,15 @@ private slots:
         QCOMPARE(stored->text("Op1"), QStringLiteral("Czujnik 10 mm nr F1"));
         QCOMPARE(stored->text("Op8"), QStringLiteral("Zakład\r\nŁódź"));
         QVERIFY(stored->isNull("Op3"));
+        // The texts stored with the certificate are in the check's history of changes.
+        QStringList recorded;
+        const QVector<history::Entry> entries = *history::ofCheck(r.f.db(), r.check);
+        for (const history::Entry &e : entries)
+            if (e.table == "Sprawdzenia" && e.field.startsWith("Op"))
+                recorded << e.field + ": " + history::shown(e.oldValue) + " → " + history::shown(e.newValue);
+        QVERIFY2(recorded.contains(QStringLiteral("Op8: (brak) → Zakład\r\nŁódź"))
+                     && recorded.contains(QStringLiteral("Op1: (brak) → Czujnik 10 mm nr F1")),
+                 qPrintable(recorded.join(" | ")));
         // The missing caption file was reported and created.
         QVERIFY(QFile::exists(r.f.folder + "/DrukS.TXT"));
     }

@@ -80,6 +80,8 @@ int run(const QString &folder, const QString &address, QTextStream &out, QTextSt
     for (const copying::CopiedTable &t : report.tables)
         out << "  " << qSetFieldWidth(12) << Qt::left << t.table << qSetFieldWidth(0) << " wierszy: " << t.rows
             << Qt::endl;
+    out << "  " << qSetFieldWidth(12) << Qt::left << "Historia" << qSetFieldWidth(0) << " wpisów: " << report.historyEntries
+        << Qt::endl;
     out << "Liczby wierszy i wszystkie wartości na serwerze zgodne z plikiem." << Qt::endl;
     if (!report.leftOut.isEmpty())
         out << "Pominięto (spoza tablic programu): " << report.leftOut.join(QStringLiteral(", ")) << Qt::endl;

@@ -11,6 +11,7 @@
 #include "app/wyborbazy.h"
 #include "store/copy.h"
 #include "store/jetimport.h"
+#include "checks/historia.h"
 #include "checks/lifecycle.h"
 #include "checks/resultsview.h"
 #include "measure/glowica.h"
@@ -251,6 +252,8 @@ void Merolin::buildMenu()
     actCzujnikUsun = act(czujniki, QStringLiteral("&Usuń"), [this] { m_gauges->usun(); });
     czujniki->addSeparator();
     actZmienWymagania = act(czujniki, QStringLiteral("&Zmień wymagania"), [this] { m_gauges->zmienWymagania(); });
+    act(czujniki, QStringLiteral("Historia zmian…"), [this] { showChangeHistory(false); }, false)
+        ->setObjectName(QStringLiteral("actHistoriaCzujnika"));
     czujniki->addSeparator();
     actKoniec = act(czujniki, QStringLiteral("&Koniec"), [this] {
         // The settings record is not written; the window's place is the user's own setting.
@@ -293,6 +296,8 @@ void Merolin::buildMenu()
                        m_state.settings.ownFiles(), this);
         window.exec();
     });
+    act(spr, QStringLiteral("Historia zmian…"), [this] { showChangeHistory(true); }, false)
+        ->setObjectName(QStringLiteral("actHistoriaSprawdzenia"));
 
     QMenu *ust = mb->addMenu(QStringLiteral("&Ustawienia"));
     QMenu *zrodlo = ust->addMenu(QStringLiteral("&Źródło danych pomiarowych"));
@@ -331,6 +336,22 @@ void Merolin::buildMenu()
     connect(btnSprUsun, &QPushButton::clicked, actSprUsun, &QAction::trigger);
     connect(btnRaport, &QPushButton::clicked, actRaport, &QAction::trigger);
     connect(btnSwiadectwo, &QPushButton::clicked, actSwiadectwo, &QAction::trigger);
+}
+
+void Merolin::showChangeHistory(bool ofCheck)
+{
+    const std::optional<Record> &selected = ofCheck ? m_state.sel.currentCheck : m_state.sel.currentGauge;
+    const QString idField = ofCheck ? QStringLiteral("IDid") : QStringLiteral("ID");
+    if (!m_state.db().isOpen() || !selected || selected->isNull(idField)) {
+        m_state.msg().beep();
+        m_state.msg().Komunikat(ofCheck ? QStringLiteral("Nie wybrano sprawdzenia.") : QStringLiteral("Nie wybrano czujnika."),
+                                2, 48, kUwaga);
+        return;
+    }
+    const qint64 id = selected->integer(idField);
+    const QString title = ofCheck ? QStringLiteral("sprawdzenie nr %1 (IDid %2)").arg(selected->text(QStringLiteral("NumerS"))).arg(id)
+                                  : QStringLiteral("czujnik nr %1 (ID %2)").arg(selected->text(QStringLiteral("NumerF"))).arg(id);
+    showHistory(m_state.db(), m_state.msg(), ofCheck ? Historia::Of::Check : Historia::Of::Gauge, id, title, this);
 }
 
 void Merolin::chooseDataSource(int source)

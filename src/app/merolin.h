@@ -101,6 +101,8 @@ private:
     void updateDataSourceMenu();
     // The data-source menu: DataSource = 1 (device) or 2 (keyboard), stored in the settings at once.
     void chooseDataSource(int source);
+    // "Historia zmian…" of the selected check, or of the selected gauge.
+    void showChangeHistory(bool ofCheck);
     // Runs a command that may open windows, then the activation step (the window is active again).
     void command(const std::function<void()> &f);
     void openDeviceConfiguration();

@@ -1,6 +1,7 @@
 #include "store/checks.h"
 
 #include "core/resulttypes.h"
+#include "store/history.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ bool refuse(QString *error, const QString &why)
 }
 
 } // namespace
+
+const QStringList &checkDeletionFields()
+{
+    static const QStringList f{QStringLiteral("NumerS"), QStringLiteral("Data"), QStringLiteral("Nazwisko"),
+                               QStringLiteral("IleSpr")};
+    return f;
+}
 
 std::vector<Record> seriesRows(qint64 gaugeId, qint64 checkId, int series, const std::vector<double> &up,
                                const std::vector<double> &down, const std::vector<double> &deviations, int N)
@@ -126,30 +134,57 @@ bool storeSecondSeries(Database &db, qint64 checkId, const Record &changes, cons
                                             "na innym stanowisku."));
     if (!db.update(kSprawdzenia, changes, kIDid, checkId, error) || !insertRows(db, rows, error))
         return false;
+    // The second series is an addition to a stored check: its rows as one entry, then the fields it set.
+    const history::Entry identity = history::checkIdentity(db, check->first());
+    history::Entry added = identity;
+    added.table = kPomiary;
+    added.field = QStringLiteral("NrSpr");
+    added.row = QStringLiteral("dodano serię 2, wierszy: %1").arg(rows.size());
+    added.newValue = QStringLiteral("2");
+    QVector<history::Entry> entries{added};
+    history::addFieldChanges(entries, identity, check->first(), changes);
+    if (!history::append(db, entries, error))
+        return false;
     return t.commit(error);
 }
 
 bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, QString *error)
 {
-    return db.update(kSprawdzenia, changes, kIDid, checkId, error);
+    history::WriteScope t(db);
+    if (!t.active())
+        return refuse(error, db.lastError());
+    const auto before = db.lockRows(kSprawdzenia, kIDid, checkId, error);
+    if (!before || !db.update(kSprawdzenia, changes, kIDid, checkId, error))
+        return false;
+    QVector<history::Entry> entries;
+    for (const Record &r : *before)
+        history::addFieldChanges(entries, history::checkIdentity(db, r), r, changes);
+    return history::append(db, entries, error) && t.commit(error);
 }
 
 WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error,
                           const ExtraDraft *extra)
 {
-    if (!extra || !extra->changed())
-        return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error);
     // The measurements go under the same lock of the check as its fields: a deletion or another
-    // correction at another station comes wholly before or wholly after.
+    // correction at another station comes wholly before or wholly after. The history of both is
+    // written last, in the same transaction.
     const qint64 gaugeId = asRead.integer(QStringLiteral("ID")), checkId = asRead.integer(kIDid);
+    QVector<Record> before;
     return db.updateIfUnchanged(kSprawdzenia, kIDid, asRead.value(kIDid), asRead, changes, error, [&] {
-        const std::optional<bool> current = extraDraftStillCurrent(db, gaugeId, checkId, *extra, error);
-        if (!current)
-            return WriteOutcome::Failed;
-        if (!*current)
-            return WriteOutcome::ChangedElsewhere;
-        return writeExtraDraft(db, gaugeId, checkId, *extra, error) ? WriteOutcome::Written : WriteOutcome::Failed;
-    });
+        QVector<history::Entry> entries;
+        for (const Record &r : before)
+            history::addFieldChanges(entries, history::checkIdentity(db, r), r, changes);
+        if (extra && extra->changed()) {
+            const std::optional<bool> current = extraDraftStillCurrent(db, gaugeId, checkId, *extra, error);
+            if (!current)
+                return WriteOutcome::Failed;
+            if (!*current)
+                return WriteOutcome::ChangedElsewhere;
+            if (!writeExtraDraft(db, gaugeId, checkId, *extra, error, true, &entries))
+                return WriteOutcome::Failed;
+        }
+        return history::append(db, entries, error) ? WriteOutcome::Written : WriteOutcome::Failed;
+    }, &before);
 }
 
 WriteOutcome deleteCheck(Database &db, qint64 checkId, QString *error)
@@ -163,11 +198,17 @@ WriteOutcome deleteCheck(Database &db, qint64 checkId, QString *error)
     const auto check = db.lockRows(kSprawdzenia, kIDid, checkId, error);
     if (!check)
         return WriteOutcome::Failed;
+    // What went is named before it goes (its gauge's numbers are read from the register).
+    QVector<history::Entry> entries;
+    for (const Record &r : *check)
+        entries << history::deletion(history::checkIdentity(db, r), r, checkDeletionFields());
     // Rows left without their check (by an older version of the program) go all the same.
     for (const QString &table : {kPomiary, kSprawdzenia, kInnePomiary}) {
         if (!db.UsunRekordy(table, kIDid, checkId, error))
             return WriteOutcome::Failed;
     }
+    if (!history::append(db, entries, error))
+        return WriteOutcome::Failed;
     if (!t.commit(error))
         return WriteOutcome::Failed;
     return check->isEmpty() ? WriteOutcome::Deleted : WriteOutcome::Written;

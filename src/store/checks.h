@@ -7,6 +7,7 @@
 #include "store/record.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ bool storeCheckCorrection(Database &db, qint64 checkId, const Record &changes, Q
 // measurements, since: then nothing is written.
 WriteOutcome correctCheck(Database &db, const Record &asRead, const Record &changes, QString *error = nullptr,
                           const ExtraDraft *extra = nullptr);
+
+// The fields of a check that its deletion records in the history.
+const QStringList &checkDeletionFields();
 
 // Deletes the check's rows in Pomiary, Sprawdzenia and InnePomiary, in one transaction: Written, or
 // Deleted when there was no such check any more (deleted at another station), or Failed.

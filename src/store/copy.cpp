@@ -3,6 +3,7 @@
 #include "store/issued.h"
 
 #include "store/database.h"
+#include "store/history.h"
 #include "store/schema.h"
 
 #include <QSqlDriver>
@@ -377,7 +378,8 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
         return fail(error, QStringLiteral("Docelowa baza danych nie jest pusta: %1. Niczego nie skopiowano.").arg(which));
     }
     for (const QString &table : from.tables())
-        if (!tableDef(table) && table.compare(issued::kTable, Qt::CaseInsensitive) != 0)
+        if (!tableDef(table) && table.compare(issued::kTable, Qt::CaseInsensitive) != 0
+            && table.compare(history::kTable, Qt::CaseInsensitive) != 0)
             r.leftOut << table;
 
     Transaction tx(to);
@@ -407,6 +409,9 @@ bool copyDatabase(Database &from, Database &to, Report *report, QString *error, 
     }
     // The issued documents go along, as issued.
     if (!issued::copyIssues(from, to, error))
+        return false;
+    // The history of changes goes along as it is: its chain verifies in the copy as in the source.
+    if (!history::copyEntries(from, to, &r.historyEntries, error))
         return false;
     to.ensureIndexes();
     // New identities go on after the copied ones.

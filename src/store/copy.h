@@ -1,7 +1,7 @@
 #pragma once
 // Moving a laboratory to the server: every row of the seven tables of a database (the file) copied
 // into an empty database (the server), in one transaction, then counted and compared value by
-// value before it is committed.
+// value before it is committed. The history of changes goes along as it is (see history.h).
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -24,6 +24,7 @@ struct CopiedTable {
 struct Report {
     std::vector<CopiedTable> tables;   // the seven tables in schema order
     QStringList leftOut;               // tables and fields of the source outside the schema (not copied)
+    qint64 historyEntries = 0;         // entries of the history of changes copied with them
 };
 
 // The same value as the source's, for the field's type: 32-bit numbers compared as 32-bit numbers,

@@ -3,6 +3,7 @@
 #include "store/issued.h"
 
 #include "store/files.h"
+#include "store/history.h"
 #include "core/numbers.h"
 
 #include <QDateTime>
@@ -637,6 +638,7 @@ bool Database::SprawdzenieTablic(QString *error)
         ok = addServerExtras(error);
     // The program's own tables beside the laboratory's.
     ok = ok && issued::ensureTable(*this, error);
+    ok = ok && history::ensureTable(*this, error);
     if (tx)
         commit();
     return ok;
@@ -1089,7 +1091,7 @@ std::optional<QVector<Record>> Database::lockRows(const QString &table, const QS
 
 WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
                                          const Record &asRead, const Record &changes, QString *error,
-                                         const std::function<WriteOutcome()> &alsoInside)
+                                         const std::function<WriteOutcome()> &alsoInside, QVector<Record> *before)
 {
     Transaction t(*this);
     if (!t.active()) {
@@ -1106,6 +1108,8 @@ WriteOutcome Database::updateIfUnchanged(const QString &table, const QString &ke
         for (const QString &f : asRead.fields())
             if (!sameValue(now.value(f), asRead.value(f)))
                 return WriteOutcome::ChangedElsewhere;
+    if (before)
+        *before = *rows;
     if (!update(table, changes, keyField, keyValue, error))
         return WriteOutcome::Failed;
     if (alsoInside) {

@@ -162,10 +162,12 @@ public:
     // keyField = keyValue only when every field of those rows still holds what `asRead` holds, all in
     // one transaction with the rows locked. Another station's change in between is never overwritten.
     // `alsoInside`, when given, runs in the same transaction after the update (with the rows still
-    // locked); anything but Written from it undoes the whole correction.
+    // locked); anything but Written from it undoes the whole correction. `before`, when given, holds
+    // the rows as they were before the update (set before `alsoInside` runs).
     WriteOutcome updateIfUnchanged(const QString &table, const QString &keyField, const QVariant &keyValue,
                                    const Record &asRead, const Record &changes, QString *error = nullptr,
-                                   const std::function<WriteOutcome()> &alsoInside = {});
+                                   const std::function<WriteOutcome()> &alsoInside = {},
+                                   QVector<Record> *before = nullptr);
     // Inside a transaction: the rows where field = value, locked against other stations' writes until
     // the transaction ends (on the file, which one program holds alone, only read). `shared`: held
     // only against their deletion, so that stations that keep the same rows do not wait for one
@@ -191,6 +193,11 @@ public:
     bool transaction();
     bool commit(QString *error = nullptr);
     void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The reason recorded with the changes written now (see history::ChangeReason); empty when none.
+    QString changeReason() const { return m_changeReason; }
+    void setChangeReason(const QString &reason) { m_changeReason = reason; }
 
     // Converts a value to what the field can hold: texts trimmed of nothing, an empty text -> Null,
     // a text longer than the field refused; numbers from text (comma or full stop); whole-number
@@ -263,6 +270,7 @@ private:
     std::unique_ptr<QObject> m_checkListener;
     std::function<void()> m_launchCheck;   // starts m_checkThread
     QSet<QString> m_sequences;   // the server's identity sequences known to exist
+    QString m_changeReason;
 };
 
 // RAII transaction: rolls back unless committed.

@@ -1,6 +1,11 @@
 #include "store/extrameasurements.h"
 
+#include "store/history.h"
+
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,10 +18,80 @@ bool failed(Database &db, QString *error)
     return false;
 }
 
-// Deletes the rows of the kinds and adds the new ones, inside the caller's transaction.
-bool replaceRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, const QVector<Record> &rows,
-                 QString *error)
+// The rows of a kind as they will be read back: those with a row per point or line in ascending P1.
+QVector<Record> inStoredOrder(int kat, QVector<Record> rows)
 {
+    if (kat == KatForce || kat == KatRepeatability || kat == KatBalance)
+        std::stable_sort(rows.begin(), rows.end(), [](const Record &a, const Record &b) {
+            // A row without P1 first, as the file reads it (and never a NaN in the comparison).
+            auto key = [](const Record &r) {
+                const double v = r.num(QStringLiteral("P1"));
+                return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+            };
+            return key(a) < key(b);
+        });
+    return rows;
+}
+
+// The history entries of replacing the stored rows of the kinds (`before`, by kind) with `rows`:
+// row by row in stored order, each changed value; rows that went or came as a whole.
+void recordReplacement(Database &db, const ExtraKeys &keys, const QMap<int, QVector<Record>> &before,
+                       const QVector<Record> &rows, QVector<history::Entry> &out)
+{
+    Record check;
+    const auto stored = db.selectOne(QStringLiteral("SELECT [ID], [IDid], [NumerS] FROM [Sprawdzenia] WHERE [IDid] = ?"),
+                                     {keys.checkId});
+    if (stored && !stored->isEmpty())
+        check = *stored;
+    else
+        check.set(QStringLiteral("ID"), keys.gaugeId).set(QStringLiteral("IDid"), keys.checkId);
+    history::Entry identity = history::checkIdentity(db, check);
+    identity.table = kTable;
+    QStringList values;
+    for (int i = 1; i <= 7; ++i)
+        values << QStringLiteral("P%1").arg(i);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const int kat = it.key();
+        QVector<Record> after;
+        for (const Record &r : rows)
+            if (r.integer(QStringLiteral("Kat"), -1) == kat)
+                after << r;
+        after = inStoredOrder(kat, after);
+        const QVector<Record> &old = it.value();
+        for (int i = 0; i < qMax(old.size(), after.size()); ++i) {
+            history::Entry e = identity;
+            e.row = QStringLiteral("Kat=%1, wiersz %2").arg(kat).arg(i + 1);
+            if (i < old.size() && i < after.size()) {
+                Record changes;
+                for (const QString &f : values)
+                    changes.set(f, after[i].value(f));
+                history::addFieldChanges(out, e, old[i], changes);
+            } else if (i < old.size()) {
+                out << history::deletion(e, old[i], values);
+            } else {
+                const history::Entry added = history::deletion(e, after[i], values);
+                e.newValue = added.oldValue;
+                out << e;
+            }
+        }
+    }
+}
+
+// Deletes the rows of the kinds and adds the new ones, inside the caller's transaction; with
+// `recorded`, what changed in the stored rows is added to it.
+bool replaceRows(Database &db, const ExtraKeys &keys, const QVector<int> &kats, const QVector<Record> &rows,
+                 QString *error, QVector<history::Entry> *recorded = nullptr)
+{
+    if (recorded) {
+        QMap<int, QVector<Record>> before;
+        for (int kat : kats) {
+            const auto stored = loadExtraRows(db, keys, kat, error);
+            if (!stored)
+                return false;
+            before.insert(kat, *stored);
+        }
+        recordReplacement(db, keys, before, rows, *recorded);
+    }
     if (!kats.isEmpty()) {
         QStringList marks;
         QVariantList binds{keys.gaugeId, keys.checkId};
@@ -94,7 +169,8 @@ bool replaceExtraRows(Database &db, const ExtraKeys &keys, const QVector<int> &k
     Transaction t(db);
     if (!t.active())
         return failed(db, error);
-    if (!replaceRows(db, keys, kats, rows, error))
+    QVector<history::Entry> recorded;
+    if (!replaceRows(db, keys, kats, rows, error, &recorded) || !history::append(db, recorded, error))
         return false;
     return t.commit(error);
 }
@@ -152,11 +228,16 @@ std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 
 }
 
 bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error,
-                     bool replace)
+                     bool replace, QVector<history::Entry> *recorded)
 {
     QVector<Record> rows;
     const QVector<int> kats = draft.savedKats();
     for (int kat : kats)
         rows += draft.saved(kat);
-    return replaceRows(db, ExtraKeys{gaugeId, checkId}, replace ? kats : QVector<int>(), rows, error);
+    if (!replace)
+        return replaceRows(db, ExtraKeys{gaugeId, checkId}, QVector<int>(), rows, error);
+    QVector<history::Entry> own;
+    if (!replaceRows(db, ExtraKeys{gaugeId, checkId}, kats, rows, error, recorded ? recorded : &own))
+        return false;
+    return recorded || history::append(db, own, error);
 }

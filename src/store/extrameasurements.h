@@ -7,6 +7,7 @@
 #include "store/record.h"
 
 #include <QMap>
+namespace history { struct Entry; }
 #include <QVector>
 #include <optional>
 
@@ -75,6 +76,7 @@ private:
 std::optional<bool> extraDraftStillCurrent(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft,
                                            QString *error = nullptr);
 // Inside that transaction: the saved kinds of the draft replace the stored rows of the check (or,
-// `replace` false, for a check that has none yet, are added).
+// `replace` false, for a check that has none yet, are added). A replacement is recorded in the
+// history of changes: appended here, or, when `recorded` is given, added to it for the caller to append.
 bool writeExtraDraft(Database &db, qint64 gaugeId, qint64 checkId, const ExtraDraft &draft, QString *error = nullptr,
-                     bool replace = true);
+                     bool replace = true, QVector<history::Entry> *recorded = nullptr);

@@ -1,6 +1,8 @@
 #include "store/gauges.h"
 
 #include "core/numbers.h"
+#include "store/checks.h"
+#include "store/history.h"
 
 #include <QCollator>
 #include <QHash>
@@ -182,13 +184,36 @@ bool insert(Database &db, const Record &gauge, QString *error)
 
 bool updateRow(Database &db, qint64 rowid, const Record &values, QString *error)
 {
-    return db.updateRow(QStringLiteral("Baza"), values, rowid, QStringLiteral("Czujnik nie istnieje już w bazie danych."),
-                        error);
+    history::WriteScope scope(db);
+    if (!scope.active()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    const auto before = db.lockRows(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, error);
+    if (!before)
+        return false;
+    if (!db.updateRow(QStringLiteral("Baza"), values, rowid, QStringLiteral("Czujnik nie istnieje już w bazie danych."),
+                      error))
+        return false;
+    QVector<history::Entry> entries;
+    for (const Record &r : *before)
+        history::addFieldChanges(entries, history::gaugeIdentity(r), r, values);
+    return history::append(db, entries, error) && scope.commit(error);
 }
 
 WriteOutcome correctRow(Database &db, qint64 rowid, const Record &asRead, const Record &values, QString *error)
 {
-    const WriteOutcome o = db.updateIfUnchanged(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, asRead, values, error);
+    QVector<Record> before;
+    const WriteOutcome o = db.updateIfUnchanged(
+        QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, asRead, values, error,
+        [&] {
+            QVector<history::Entry> entries;
+            for (const Record &r : before)
+                history::addFieldChanges(entries, history::gaugeIdentity(r), r, values);
+            return history::append(db, entries, error) ? WriteOutcome::Written : WriteOutcome::Failed;
+        },
+        &before);
     if (o == WriteOutcome::Deleted && error)
         *error = QStringLiteral("Czujnik nie istnieje już w bazie danych.");
     return o;
@@ -204,7 +229,8 @@ bool removeRow(Database &db, qint64 rowid, QString *error)
     }
     // The gauge is locked first: a check stored for it at another station at the same time comes
     // before the deletion (and goes with it) or finds the gauge gone.
-    if (!db.lockRows(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, error))
+    const auto locked = db.lockRows(QStringLiteral("Baza"), QStringLiteral("rowid"), rowid, error);
+    if (!locked)
         return false;
     const auto gauge = db.selectOne(QStringLiteral("SELECT g.[ID] AS id, (SELECT count(*) FROM [Baza] o WHERE o.[ID] = "
                                                    "g.[ID]) AS sharing FROM [Baza] g WHERE g.rowid = ?"),
@@ -216,12 +242,38 @@ bool removeRow(Database &db, qint64 rowid, QString *error)
             *error = QStringLiteral("Czujnik nie istnieje już w bazie danych.");
         return false;
     }
-    // Everything that belongs to the gauge goes before the gauge itself.
-    if (!gauge->isNull(QStringLiteral("id")) && gauge->integer(QStringLiteral("sharing")) == 1)
+    // Everything that belongs to the gauge goes before the gauge itself; the history names each
+    // check that goes with it, then the gauge.
+    QVector<history::Entry> entries;
+    const bool withChecks = !gauge->isNull(QStringLiteral("id")) && gauge->integer(QStringLiteral("sharing")) == 1;
+    const Record gaugeRecord = locked->isEmpty() ? Record() : locked->first();
+    if (withChecks) {
+        QString readError;
+        const QVector<Record> checks = db.select(QStringLiteral("SELECT * FROM [Sprawdzenia] WHERE [ID] = ? ORDER BY rowid"),
+                                                 {gauge->value(QStringLiteral("id"))}, &readError);
+        if (!readError.isEmpty()) {
+            if (error)
+                *error = readError;
+            return false;
+        }
+        history::Entry identity = history::gaugeIdentity(gaugeRecord);
+        identity.table = QStringLiteral("Sprawdzenia");
+        for (const Record &c : checks) {
+            history::Entry e = identity;
+            e.checkId = c.value(QStringLiteral("IDid"));
+            e.numerS = c.value(QStringLiteral("NumerS"));
+            entries << history::deletion(e, c, checkDeletionFields());
+        }
         for (const char *table : {"Pomiary", "Sprawdzenia", "InnePomiary"})
             if (!db.UsunRekordy(QLatin1String(table), QStringLiteral("ID"), gauge->value(QStringLiteral("id")), error))
                 return false;
+    }
     if (!db.exec(QStringLiteral("DELETE FROM [Baza] WHERE rowid = ?"), {rowid}, error))
+        return false;
+    entries << history::deletion(history::gaugeIdentity(gaugeRecord), gaugeRecord,
+                                 {QStringLiteral("ID"), QStringLiteral("NumerF"), QStringLiteral("Numer"),
+                                  QStringLiteral("Producent"), QStringLiteral("Zakres"), QStringLiteral("DzialkaE")});
+    if (!history::append(db, entries, error))
         return false;
     return tx.commit(error);
 }

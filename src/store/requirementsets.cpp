@@ -1,5 +1,7 @@
 #include "store/requirementsets.h"
 
+#include "store/history.h"
+
 namespace requirementsets {
 
 const QStringList &limitFields()
@@ -78,14 +80,50 @@ bool insert(Database &db, const Record &values, qint64 *rowid, QString *error)
     return db.insert(QStringLiteral("Wymagania"), values, error, rowid);
 }
 
+namespace {
+// The history's identity of a set: its graduation names it.
+history::Entry setIdentity(const Record &set)
+{
+    history::Entry e;
+    e.table = QStringLiteral("Wymagania");
+    e.row = QStringLiteral("Zakres=%1").arg(
+        history::shown(history::valueText(e.table, QStringLiteral("Zakres"), set.value(QStringLiteral("Zakres")))));
+    return e;
+}
+} // namespace
+
 bool update(Database &db, qint64 rowid, const Record &values, QString *error)
 {
-    return db.update(QStringLiteral("Wymagania"), values, QStringLiteral("rowid"), rowid, error);
+    history::WriteScope scope(db);
+    if (!scope.active()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    const auto before = db.lockRows(QStringLiteral("Wymagania"), QStringLiteral("rowid"), rowid, error);
+    if (!before || !db.update(QStringLiteral("Wymagania"), values, QStringLiteral("rowid"), rowid, error))
+        return false;
+    QVector<history::Entry> entries;
+    for (const Record &r : *before)
+        history::addFieldChanges(entries, setIdentity(r), r, values);
+    return history::append(db, entries, error) && scope.commit(error);
 }
 
 bool remove(Database &db, qint64 rowid, QString *error)
 {
-    return db.exec(QStringLiteral("DELETE FROM [Wymagania] WHERE rowid = ?"), {rowid}, error);
+    history::WriteScope scope(db);
+    if (!scope.active()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    const auto before = db.lockRows(QStringLiteral("Wymagania"), QStringLiteral("rowid"), rowid, error);
+    if (!before || !db.exec(QStringLiteral("DELETE FROM [Wymagania] WHERE rowid = ?"), {rowid}, error))
+        return false;
+    QVector<history::Entry> entries;
+    for (const Record &r : *before)
+        entries << history::deletion(setIdentity(r), r, QStringList{QStringLiteral("Zakres")} + limitFields());
+    return history::append(db, entries, error) && scope.commit(error);
 }
 
 } // namespace requirementsets

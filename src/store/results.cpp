@@ -1,5 +1,6 @@
 #include "store/results.h"
 
+#include "store/history.h"
 #include "store/schema.h"
 
 #include <QSqlError>
@@ -143,6 +144,22 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
     }
     if (!db.mayWrite(error))
         return StoreOutcome::Failed;
+    history::WriteScope scope(db);
+    if (!scope.active()) {
+        if (error)
+            *error = db.lastError();
+        return StoreOutcome::Failed;
+    }
+    // The results as stored before, for the history of changes.
+    QString readError;
+    const QVector<Record> before =
+        db.select(QStringLiteral("SELECT * FROM [Sprawdzenia] WHERE [ID] IS ? AND [IDid] IS ?"),
+                  {check.value(QStringLiteral("ID")), check.value(QStringLiteral("IDid"))}, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return StoreOutcome::Failed;
+    }
     QSqlQuery q(db.connection());
     const QString sql = QStringLiteral("UPDATE [Sprawdzenia] SET %1 WHERE [ID] IS ? AND [IDid] IS ?")
                             .arg(sets.join(QStringLiteral(", ")));
@@ -162,11 +179,57 @@ StoreOutcome storeResults(Database &db, Record &check, int series, const ErrorRe
             *error = QStringLiteral("Sprawdzenie nie istnieje już w bazie danych.");
         return StoreOutcome::Failed;
     }
+    Record changes;
+    putStoredResults(changes, series, r);
+    QVector<history::Entry> entries;
+    for (const Record &b : before)
+        history::addFieldChanges(entries, history::checkIdentity(db, b), b, changes);
+    if (!history::append(db, entries, error) || !scope.commit(error))
+        return StoreOutcome::Failed;
     putStoredResults(check, series, r);
     return StoreOutcome::Written;
 }
 
 namespace {
+
+// The history entry of a reading changed in the row (`before` holds its ID, IDid, NrSpr and the old
+// value as v): the point is named by the row's place in its series (pairs of rows, up then down).
+bool recordReading(Database &db, qint64 rowId, int column, const Record &before, double value, QString *error)
+{
+    const QVariant oldText = history::valueText(QStringLiteral("Pomiary"), QStringLiteral("P0"), before.value(QStringLiteral("v")));
+    const QVariant newText = history::valueText(QStringLiteral("Pomiary"), QStringLiteral("P0"), value);
+    if (oldText == newText)
+        return true;
+    const QVector<Record> rows = db.select(QStringLiteral("SELECT rowid AS r FROM [Pomiary] WHERE [ID] IS ? AND [IDid] IS ? "
+                                                          "AND [NrSpr] IS ? ORDER BY [IDP], rowid"),
+                                           {before.value(QStringLiteral("ID")), before.value(QStringLiteral("IDid")),
+                                            before.value(QStringLiteral("NrSpr"))},
+                                           error);
+    int place = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].integer(QStringLiteral("r")) == rowId)
+            place = i;
+    Record check;
+    const auto stored = db.selectOne(QStringLiteral("SELECT [ID], [IDid], [NumerS] FROM [Sprawdzenia] WHERE [IDid] IS ?"),
+                                     {before.value(QStringLiteral("IDid"))});
+    if (stored && !stored->isEmpty())
+        check = *stored;
+    else
+        check.set(QStringLiteral("ID"), before.value(QStringLiteral("ID")))
+            .set(QStringLiteral("IDid"), before.value(QStringLiteral("IDid")));
+    history::Entry e = history::checkIdentity(db, check);
+    e.table = QStringLiteral("Pomiary");
+    e.field = QStringLiteral("P%1").arg(column);
+    const QString series = QStringLiteral("seria %1").arg(before.integer(QStringLiteral("NrSpr"), 1));
+    e.row = place < 0 ? series
+                      : QStringLiteral("%1, punkt %2, %3")
+                            .arg(series)
+                            .arg(10 * (place / 2) + column)
+                            .arg(place % 2 == 0 ? QStringLiteral("w górę") : QStringLiteral("w dół"));
+    e.oldValue = oldText;
+    e.newValue = newText;
+    return history::append(db, {e}, error);
+}
 
 // Stores the reading; with a `previous` value only when the row still holds it.
 WriteOutcome writeReading(Database &db, qint64 rowId, int column, const std::optional<double> &previous, double value,
@@ -186,6 +249,13 @@ WriteOutcome writeReading(Database &db, qint64 rowId, int column, const std::opt
     Transaction t(db);
     if (!t.active())
         return refuse(db.lastError());
+    // The row as it was, for the history of changes.
+    QString readError;
+    const auto before = db.selectOne(QStringLiteral("SELECT [ID], [IDid], [NrSpr], [P%1] AS v FROM [Pomiary] WHERE rowid = ?")
+                                         .arg(column),
+                                     {rowId}, &readError);
+    if (!before)
+        return refuse(readError);
     QString sql = QStringLiteral("UPDATE [Pomiary] SET [P%1] = ? WHERE rowid = ?").arg(column);
     QVariantList binds{static_cast<double>(static_cast<float>(value)), rowId};
     if (previous) {
@@ -210,6 +280,8 @@ WriteOutcome writeReading(Database &db, qint64 rowId, int column, const std::opt
         return there && there->integer(QStringLiteral("n")) > 0 ? WriteOutcome::ChangedElsewhere
                                                                  : WriteOutcome::Deleted;
     }
+    if (!recordReading(db, rowId, column, *before, value, error))
+        return WriteOutcome::Failed;
     return t.commit(error) ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
