@@ -5,6 +5,8 @@
 #include "app/merolin.h"
 #include "backends.h"
 #include "checks/historia.h"
+#include "checks/popspr.h"
+#include "checks/resultsview.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "store/checks.h"
@@ -12,6 +14,7 @@
 #include "store/extrameasurements.h"
 #include "store/gauges.h"
 #include "store/history.h"
+#include "store/issued.h"
 #include "store/requirementsets.h"
 #include "store/results.h"
 #include "store/server.h"
@@ -398,6 +401,102 @@ private slots:
         QVERIFY2(shown.last().endsWith(" |  | Baza.Producent | Mitutoyo | Tesa | "), qPrintable(shown.last()));
         QVERIFY2(shown[shown.size() - 2].contains(QStringLiteral(" | S/9 (IDid %1) | Sprawdzenia.Nazwisko | Kowalski | Nowak | pomyłka").arg(check)),
                  qPrintable(shown[shown.size() - 2]));
+    }
+
+    // Correcting a check whose certificate was issued asks why first; the reason goes with the change
+    // into the history, shown by the command line. The issue itself is there with its digest.
+    void correctingAnIssuedCheckAsksWhy_data() { addBackendRows(); }
+    void correctingAnIssuedCheckAsksWhy()
+    {
+        FRESH_LOCATION(where);
+        Fixture f(ServerAddress::isServerAddress(where) ? where : QString());
+        const qint64 gauge = f.addGauge();
+        const qint64 check = f.addCheck(gauge, std::vector<double>(11, 1.0), std::vector<double>(11, 2.0),
+                                        Record().set("NumerS", "S/5").set("Nazwisko", "Kowalski").set("NiepPom", 0.5)
+                                            .set("Nacisk", 1.25).set("ZakresRN", 0.25).set("HisterezaN", 0.125)
+                                            .set("ZmianaW", 1.5).set("RozrzutW", 0.75));
+        Merolin &w = f.window();
+        f.selectGauge(QStringLiteral("F%1").arg(gauge));
+        auto correctName = [&](const QString &name) {
+            onModal([name](QWidget *win) {
+                qobject_cast<PopSpr *>(win)->Text4->setText(name);
+                clickChild(win, "Command1");
+            }, "PopSpr");
+        };
+        auto lastEntry = [&] { return history::ofCheck(f.db(), check)->last(); };
+        // The last entry of the field (a correction rewrites other fields of the check too).
+        auto lastOf = [&](const QString &where) {
+            const auto all = history::ofCheck(f.db(), check);
+            for (auto e = all->crbegin(); e != all->crend(); ++e)
+                if (e->where() == where)
+                    return *e;
+            return history::Entry();
+        };
+
+        // Not issued: no question; the change is recorded without a reason.
+        correctName("Nowak");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(lastOf("Sprawdzenia.Nazwisko").newValue.toString(), QStringLiteral("Nowak"));
+        QCOMPARE(lastOf("Sprawdzenia.Nazwisko").reason, QString());
+
+        const QByteArray pdf("%PDF-1.4 wydane");
+        QVERIFY(issued::recordIssue(f.db(), {check, issued::Kind::Certificate, 1, pdf, "odcisk", "2026-12-13"}));
+        QCOMPARE(lastEntry().table, QStringLiteral("Wydania"));
+        QCOMPARE(lastEntry().newValue.toString(), issued::sha256Hex(pdf));
+        const int entries = history::ofCheck(f.db(), check)->size();
+
+        // Issued: the question comes first; cancelled, the check window never opens and nothing changes.
+        onModal([](QWidget *win) {
+            QVERIFY(win->findChild<QLabel *>("Label1")->text().contains("sprawdzenia nr S/5, którego świadectwo już wydano"));
+            QTest::keyClick(win, Qt::Key_Escape);
+        }, "PowodZmiany");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(modalDriver().done());
+        QCOMPARE(history::ofCheck(f.db(), check)->size(), entries);
+        QCOMPARE(readCheck(f.db(), check)->text("Nazwisko"), QStringLiteral("Nowak"));
+
+        // Given: the correction is stored with it.
+        onModal([](QWidget *win) {
+            auto *box = win->findChild<QLineEdit *>("Text1");
+            box->setText("literówka w nazwisku");
+            QTest::keyClick(box, Qt::Key_Return);
+        }, "PowodZmiany");
+        correctName("Nowakowski");
+        w.actSprPopraw->trigger();
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QCOMPARE(readCheck(f.db(), check)->text("Nazwisko"), QStringLiteral("Nowakowski"));
+        const history::Entry corrected = lastOf("Sprawdzenia.Nazwisko");
+        QCOMPARE(corrected.oldValue.toString(), QStringLiteral("Nowak"));
+        QCOMPARE(corrected.reason, QStringLiteral("literówka w nazwisku"));
+        QVERIFY(!corrected.osUser.isEmpty() && !corrected.station.isEmpty());
+
+        // A reading edited in the results view asks too; the answer goes with the reading.
+        ResultsView &rv = *w.resultsView();
+        onModal([](QWidget *win) {
+            auto *box = win->findChild<QLineEdit *>("Text1");
+            box->setText("zły odczyt");
+            QTest::keyClick(box, Qt::Key_Return);
+        }, "PowodZmiany");
+        QVERIFY(rv.startEdit(1, 3));
+        rv.Text2->setText("4");
+        QTest::keyClick(rv.Text2, Qt::Key_Return);
+        QVERIFY2(modalDriver().ok(), qPrintable(modalDriver().report()));
+        QVERIFY(rv.Text2->isHidden());
+        const history::Entry reading = lastEntry();
+        QVERIFY2(reading.where().startsWith("Pomiary.P"), qPrintable(reading.where()));
+        QCOMPARE(reading.newValue.toString(), QStringLiteral("4"));
+        QCOMPARE(reading.reason, QStringLiteral("zły odczyt"));
+
+        if (program().isEmpty())
+            QSKIP("the program is not built beside the tests");
+        const Run r = runProgram(where.isEmpty() || !ServerAddress::isServerAddress(where) ? f.folder : where,
+                                 {"--history", "--check", QString::number(check)});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(corrected.localTime() + "\t" + corrected.who()
+                                + "\tSprawdzenia.Nazwisko\tNowak → Nowakowski\tliterówka w nazwisku"),
+                 qPrintable(r.out));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "checks/lifecycle.h"
 
 #include "checks/checkwindowhost.h"
+#include "checks/correctionreason.h"
 #include "checks/danebaza.h"
 #include "checks/popspr.h"
 #include "checks/resultsview.h"
@@ -12,6 +13,7 @@
 #include "state/selection.h"
 #include "store/checks.h"
 #include "store/database.h"
+#include "store/history.h"
 #include "ui/inputops.h"
 
 #include <QDate>
@@ -178,6 +180,10 @@ void CheckLifecycle::popraw()
         notice(QStringLiteral("Nie można poprawić nieistniejących danych - Przerywam !"));
         return;
     }
+    // Asked before the window opens, so that a cancelled question costs no typing.
+    QString reason;
+    if (!reasonForCorrection(m_db, m_handOver, m_host.hostWidget(), check, reason))
+        return;
     m_handOver.DialogAccepted = true;
     auto window = std::make_unique<PopSpr>(m_db, m_handOver, m_sel, m_host.hostWidget());
     window->tag = QStringLiteral("P");
@@ -186,6 +192,7 @@ void CheckLifecycle::popraw()
     if (!m_handOver.DialogAccepted)
         return;
     QString err;
+    const history::ChangeReason why(m_db, reason);
     // The check fields and the measurements of the ">>" windows are one unit: written together, or
     // (refused, failed) not at all. The activation that follows shows the check as it is stored.
     const WriteOutcome outcome = correctCheck(m_db, check, window->changes(), &err, &window->extraMeasurements());

@@ -1,5 +1,6 @@
 #include "checks/resultsview.h"
 
+#include "checks/correctionreason.h"
 #include "checks/errorgrid.h"
 #include "checks/export.h"
 #include "core/numbers.h"
@@ -11,6 +12,7 @@
 #include "state/runsettings.h"
 #include "state/selection.h"
 #include "store/database.h"
+#include "store/history.h"
 #include "ui/komuwagafrm.h"
 #include "ui/titledframe.h"
 #include "ui/twips.h"
@@ -740,6 +742,13 @@ void ResultsView::finishEdit()
     const std::size_t index = std::size_t(m_editRow - 1);
     const int column = m_editCol - 2;
     const float value = NaLiczbe(text);
+    QString reason;
+    if (m_sel.currentCheck && !reasonForCorrection(m_db, m_handOver, m_host.hostWidget(), *m_sel.currentCheck, reason)) {
+        // Cancelled: the cell keeps the stored value.
+        close();
+        return;
+    }
+    const history::ChangeReason why(m_db, reason);
     QString err;
     WriteOutcome outcome = WriteOutcome::Failed;
     if (index < m_series.rowIds.size())

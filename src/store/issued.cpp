@@ -1,6 +1,8 @@
 #include "store/issued.h"
 
+#include "store/checks.h"
 #include "store/database.h"
+#include "store/history.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
@@ -157,7 +159,17 @@ std::optional<Issue> recordIssue(Database &db, const NewIssue &issue, QString *e
         fail(error, err.isEmpty() ? QStringLiteral("wydanie nie zostało zapisane") : err);
         return std::nullopt;
     }
-    // The history of changes records the issue with its digest here, inside this transaction.
+    // The history of changes records the issue with its digest, in the same transaction.
+    const std::optional<Record> check = readCheck(db, issue.IDid, &err);
+    history::Entry e = history::checkIdentity(db, check.value_or(Record().set(QStringLiteral("IDid"), issue.IDid)));
+    e.table = kTable;
+    e.row = QStringLiteral("%1, wydanie %2").arg(kindText(issue.kind)).arg(issue.number);
+    e.field = QStringLiteral("Skrot");
+    e.newValue = done.digest;
+    if (!history::append(db, {e}, &err)) {
+        fail(error, err);
+        return std::nullopt;
+    }
     if (!tx.commit(&err)) {
         fail(error, err);
         return std::nullopt;
