@@ -11,6 +11,7 @@
 #include "print/preview.h"
 #include "print/surface.h"
 #include "print/wydania.h"
+#include "store/history.h"
 #include "store/issued.h"
 #include "testenv.h"
 
@@ -294,8 +295,9 @@ private slots:
         const QString a = f.folder + "/a.pdf", b = f.folder + "/b.pdf", c = f.folder + "/c.pdf";
 
         if (server.isEmpty()) {
-            // A database of an earlier version, without the table: the command line adds it.
+            // A database of an earlier version, without the tables: the command line adds them.
             QVERIFY(f.db().exec("DROP TABLE [Wydania]"));
+            QVERIFY(f.db().exec("DROP TABLE [Historia]"));
             // While the program holds the file nothing can be recorded: nothing is written.
             const Run held = runProgram(base + cert + QStringList{"--pdf", a});
             QCOMPARE(held.code, 2);
@@ -305,6 +307,15 @@ private slots:
         }
         Run r = runProgram(base + cert + QStringList{"--pdf", a, "--print-date", "2027-01-15"});
         QCOMPARE(r.code, 0);
+        {
+            // The issue is in the history of changes with the digest of the file written.
+            Database db;
+            QVERIFY(openWithSchema(db, server.isEmpty() ? f.folder : server));
+            const auto entries = history::ofCheck(db, check);
+            QVERIFY(entries && !entries->isEmpty());
+            QCOMPARE(entries->last().table, QStringLiteral("Wydania"));
+            QCOMPARE(entries->last().newValue.toString(), issued::sha256Hex(readAll(a)));
+        }
         r = runProgram(base + cert + QStringList{"--pdf", b, "--print-date", "2027-01-16"});
         QCOMPARE(r.code, 0);
         QCOMPARE(readAll(b), readAll(a));

@@ -11,6 +11,7 @@
 #include "print/printcommands.h"
 #include "store/checks.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/issued.h"
 #include "store/printqueries.h"
 #include "store/results.h"
@@ -84,9 +85,11 @@ int openForIssuing(AppState &state, QTextStream &err)
                 << Qt::endl;
         return 2;
     }
+    // A database of an earlier version gets the tables an issue is recorded in.
     QString why;
-    if (!issued::ensureTable(state.db(), &why)) {
-        err << "Nie można dodać do bazy danych tablicy wydanych dokumentów (" << why << ")." << Qt::endl;
+    if (!issued::ensureTable(state.db(), &why) || !history::ensureTable(state.db(), &why)) {
+        err << "Nie można dodać do bazy danych tablic wydanych dokumentów i historii zmian (" << why << ")."
+            << Qt::endl;
         return 2;
     }
     state.settings.reloadSettings();
