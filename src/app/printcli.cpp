@@ -31,35 +31,11 @@ int StreamMessenger::show(const Message &m)
     return NIE;
 }
 
-int openForReading(AppState &state, QTextStream &err)
-{
-    if (!state.settings.DatabaseServer.isEmpty())
-        return startup::RunFirst(state) ? 0 : 2;
-    if (const QString problem = folderPathProblem(state.settings.DatabaseFolder); !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return 2;
-    }
-    // An output never creates a database file.
-    if (findFileNoCase(state.settings.DatabaseFolder, QLatin1String(Database::kFileName)).isEmpty()) {
-        err << "Brak bazy danych " << Database::kFileName << " w folderze "
-            << QDir::toNativeSeparators(state.settings.DatabaseFolder) << "." << Qt::endl;
-        return 2;
-    }
-    // Read beside a program that may be working on the file: its hold is not taken, nothing is written.
-    const Database::OpenResult res = state.db().OpenBazaReadOnly(state.settings.DatabaseFolder);
-    if (!res.ok()) {
-        err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.settings.DatabaseFolder,
-                                                res.detail))
-                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-            << Qt::endl;
-        return 2;
-    }
-    state.settings.reloadSettings();
-    state.settings.applySettingsGlobals();
-    return 0;
-}
+namespace {
 
-int openForIssuing(AppState &state, QTextStream &err)
+// The opening both kinds of output share; `issuing` takes the writer's hold and adds the tables an issue
+// is recorded in, else the file is read beside a program that may be working on it.
+int openForOutput(AppState &state, QTextStream &err, bool issuing)
 {
     if (!state.settings.DatabaseServer.isEmpty())
         return startup::RunFirst(state) ? 0 : 2;
@@ -73,13 +49,14 @@ int openForIssuing(AppState &state, QTextStream &err)
             << QDir::toNativeSeparators(state.settings.DatabaseFolder) << "." << Qt::endl;
         return 2;
     }
-    const Database::OpenResult res = state.db().OpenBaza(state.settings.DatabaseFolder);
+    const Database::OpenResult res = issuing ? state.db().OpenBaza(state.settings.DatabaseFolder)
+                                             : state.db().OpenBazaReadOnly(state.settings.DatabaseFolder);
     if (!res.ok()) {
         err << QString(startup::openProblemText(static_cast<int>(res.status), res.path, state.settings.DatabaseFolder,
                                                 res.detail))
                    .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             << Qt::endl;
-        if (res.status == Database::OpenStatus::InUse)
+        if (issuing && res.status == Database::OpenStatus::InUse)
             err << "Wydany dokument zapisuje się w bazie danych, więc świadectwo i raport z wiersza poleceń "
                    "wymagają, by żaden program nie korzystał w tej chwili z tego pliku."
                 << Qt::endl;
@@ -87,7 +64,7 @@ int openForIssuing(AppState &state, QTextStream &err)
     }
     // A database of an earlier version gets the tables an issue is recorded in.
     QString why;
-    if (!issued::ensureTable(state.db(), &why) || !history::ensureTable(state.db(), &why)) {
+    if (issuing && (!issued::ensureTable(state.db(), &why) || !history::ensureTable(state.db(), &why))) {
         err << "Nie można dodać do bazy danych tablic wydanych dokumentów i historii zmian (" << why << ")."
             << Qt::endl;
         return 2;
@@ -96,6 +73,12 @@ int openForIssuing(AppState &state, QTextStream &err)
     state.settings.applySettingsGlobals();
     return 0;
 }
+
+} // namespace
+
+int openForReading(AppState &state, QTextStream &err) { return openForOutput(state, err, false); }
+
+int openForIssuing(AppState &state, QTextStream &err) { return openForOutput(state, err, true); }
 
 int prepareCheck(AppState &state, qint64 checkId, int series, const QString &printDate, QTextStream &err)
 {

@@ -21,27 +21,34 @@ QImage logo(const QString &databaseFolder)
     return reader.read();
 }
 
-CertificateData certificateData(const HandOver &handOver, const RunSettings &settings, const Selection &sel)
+namespace {
+// What every document of the shown check starts from: the check, its gauge, the print date and the
+// gauge's number format.
+template <typename Data>
+Data shownCheck(const HandOver &handOver, const Selection &sel)
 {
-    CertificateData d;
+    Data d;
     d.check = sel.currentCheck.value_or(Record());
     d.gauge = sel.currentGauge.value_or(Record());
-    d.Wysokosc = settings.record.value(QStringLiteral("Wysokosc"));
     d.PrintDate = handOver.PrintDate;
     d.ValueFormat = sel.ValueFormat;
+    return d;
+}
+} // namespace
+
+CertificateData certificateData(const HandOver &handOver, const RunSettings &settings, const Selection &sel)
+{
+    auto d = shownCheck<CertificateData>(handOver, sel);
+    d.Wysokosc = settings.record.value(QStringLiteral("Wysokosc"));
     d.logo = logo(settings.DatabaseFolder);
     return d;
 }
 
 DccData dccData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel)
 {
-    DccData d;
-    d.check = sel.currentCheck.value_or(Record());
-    d.gauge = sel.currentGauge.value_or(Record());
+    auto d = shownCheck<DccData>(handOver, sel);
     d.settings = settings.record;
     d.CompanyName = settings.CompanyName;
-    d.PrintDate = handOver.PrintDate;
-    d.ValueFormat = sel.ValueFormat;
     d.N = sel.LastPointIndex;
     dcc::loadFirstSeries(db, d, settings.ApplyDeviceDeviations);
     return d;
@@ -49,12 +56,8 @@ DccData dccData(Database &db, HandOver &handOver, RunSettings &settings, Selecti
 
 ReportData reportData(Database &db, HandOver &handOver, RunSettings &settings, Selection &sel)
 {
-    ReportData d;
-    d.check = sel.currentCheck.value_or(Record());
-    d.gauge = sel.currentGauge.value_or(Record());
+    auto d = shownCheck<ReportData>(handOver, sel);
     d.CompanyName = settings.CompanyName;
-    d.PrintDate = handOver.PrintDate;
-    d.ValueFormat = sel.ValueFormat;
     d.N = sel.LastPointIndex;
     d.applyDeviations = settings.ApplyDeviceDeviations;
     d.logo = logo(settings.DatabaseFolder);
